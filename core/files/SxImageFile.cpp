@@ -245,6 +245,32 @@ private:
     TiffReadMessages* outer;
 };
 
+// Fills `out` (outW x outH) from `source`, the pixel (x, y) taking the
+// source's at start + stepY * y + stepX * x through `convert`: in tiles, so
+// that a turned source is read a few rows at a time instead of one pixel a
+// row.
+template <typename Source, typename Convert>
+void copyStepped (const Source* source, juce::int64 start, juce::int64 stepX, juce::int64 stepY, SxPixel* out, int outW,
+                  int outH, Convert convert)
+{
+    constexpr int tile = 32;
+    for (int ty = 0; ty < outH; ty += tile)
+    {
+        const int yEnd = std::min (outH, ty + tile);
+        for (int tx = 0; tx < outW; tx += tile)
+        {
+            const int xEnd = std::min (outW, tx + tile);
+            for (int y = ty; y < yEnd; ++y)
+            {
+                juce::int64 index = start + stepY * y + stepX * tx;
+                SxPixel* d = out + (juce::int64) y * outW;
+                for (int x = tx; x < xEnd; ++x, index += stepX)
+                    d[x] = convert (source[index]);
+            }
+        }
+    }
+}
+
 // libtiff's raster holds colour premultiplied by alpha; our pixels are
 // straight.
 inline SxPixel straightPixel (uint32_t v)
@@ -336,24 +362,8 @@ SxRef<SxImageRgbaBytes> readTiff (TiffMessageScope& scope, TIFF* tif, juce::int6
             stepX = -w;
             stepY = -1;
         }
-        const int outW = image->width, outH = image->height;
-        SxPixel* out = image->data;
-        constexpr int tile = 32;
-        for (int ty = 0; ty < outH; ty += tile)
-        {
-            const int yEnd = std::min (outH, ty + tile);
-            for (int tx = 0; tx < outW; tx += tile)
-            {
-                const int xEnd = std::min (outW, tx + tile);
-                for (int y = ty; y < yEnd; ++y)
-                {
-                    juce::int64 index = start + stepY * y + stepX * tx;
-                    SxPixel* d = out + (juce::int64) y * outW;
-                    for (int x = tx; x < xEnd; ++x, index += stepX)
-                        d[x] = straightPixel (raster[index]);
-                }
-            }
-        }
+        copyStepped (raster, start, stepX, stepY, image->data, image->width, image->height,
+                     [] (uint32_t v) { return straightPixel (v); });
     }
 
     _TIFFfree (raster);
@@ -505,24 +515,7 @@ SxRef<SxImageRgbaBytes> createOrientedImage (const SxImageRgbaBytes& source, int
         default: break;
     }
 
-    // In tiles, so that turned pictures read the source a few rows at a
-    // time instead of one pixel per row.
-    constexpr int tile = 32;
-    for (int ty = 0; ty < outH; ty += tile)
-    {
-        const int yEnd = std::min (outH, ty + tile);
-        for (int tx = 0; tx < outW; tx += tile)
-        {
-            const int xEnd = std::min (outW, tx + tile);
-            for (int y = ty; y < yEnd; ++y)
-            {
-                juce::int64 index = start + stepY * y + stepX * tx;
-                SxPixel* d = dst + (juce::int64) y * outW;
-                for (int x = tx; x < xEnd; ++x, index += stepX)
-                    d[x] = src[index];
-            }
-        }
-    }
+    copyStepped (src, start, stepX, stepY, dst, outW, outH, [] (const SxPixel& p) { return p; });
     return result;
 }
 

@@ -40,22 +40,19 @@ bool fileHolds (const juce::File& file, const std::string& text)
     return std::search (begin, end, text.begin(), text.end()) != end;
 }
 
-TEST (LayersPanelCommands, ResetLayersKeepsThePhotoInThePictureAndOnTheCanvas)
+class LayersPanelCommands : public StartedOnAPhoto
 {
-    ProgramUser user;
-    ASSERT_TRUE (user.isReady());
-    const auto photo = writePhoto (user.pictures().getChildFile ("photo.jpg"), 320, 240);
-    std::unique_ptr<ProgramRun> run;
-    ASSERT_TRUE (startWithPhoto (user, run, photo));
-    Hand hand (user, *run);
+};
 
+TEST_F (LayersPanelCommands, ResetLayersKeepsThePhotoInThePictureAndOnTheCanvas)
+{
     const auto map = run->screen();
     ASSERT_TRUE (map && canvasOf (*map));
     const auto canvas = canvasOf (*map)->bounds;
     const auto before = user.screen().grab (canvas);
 
-    ASSERT_TRUE (chooseFromList (hand, "duplicateLayerButton", "Reset Layers"));
-    ASSERT_TRUE (answer (hand, "Reset Layers?", "OK"));
+    ASSERT_TRUE (chooseFromList (*hand, "duplicateLayerButton", "Reset Layers"));
+    ASSERT_TRUE (answer (*hand, "Reset Layers?", "OK"));
     ASSERT_TRUE (rowsShow (*run, "Paper"));
     ASSERT_TRUE (run->waitUntilIdle());
 
@@ -69,7 +66,7 @@ TEST (LayersPanelCommands, ResetLayersKeepsThePhotoInThePictureAndOnTheCanvas)
 
     // So does the saved picture.
     const auto saved = user.pictures().getChildFile ("reset.png");
-    ASSERT_TRUE (savePicture (hand, saved));
+    ASSERT_TRUE (savePicture (*hand, saved));
     const auto picture = readPicture (saved), original = readPicture (photo);
     ASSERT_EQ (picture.getBounds(), original.getBounds());
     EXPECT_GE (shareAlike (picture, original, middleOf (picture.getBounds()), 48), 0.9)
@@ -78,8 +75,8 @@ TEST (LayersPanelCommands, ResetLayersKeepsThePhotoInThePictureAndOnTheCanvas)
     // The reset started a new project: its undo history starts afresh, and
     // Ctrl+Z has nothing to take back.
     const auto reset = user.screen().grab (canvas);
-    hand.moveTo (canvas.getCentre());
-    ASSERT_TRUE (hand.key ("ctrl+z") && run->waitUntilIdle());
+    hand->moveTo (canvas.getCentre());
+    ASSERT_TRUE (hand->key ("ctrl+z") && run->waitUntilIdle());
     EXPECT_TRUE (rowsShow (*run, "Paper")) << "undo went back past the reset";
     EXPECT_GE (shareAlike (reset, user.screen().grab (canvas), reset.getBounds(), 8), 0.99)
         << "undo changed the reset document";
@@ -111,37 +108,30 @@ std::pair<int, double> bestShiftLeft (const juce::Image& before, const juce::Ima
     return best;
 }
 
-TEST (LayersPanelCommands, SelectAllThenADragInsideTheSelectionMovesEveryLayer)
+TEST_F (LayersPanelCommands, SelectAllThenADragInsideTheSelectionMovesEveryLayer)
 {
-    ProgramUser user;
-    ASSERT_TRUE (user.isReady());
-    const auto photo = writePhoto (user.pictures().getChildFile ("photo.jpg"), 320, 240);
-    std::unique_ptr<ProgramRun> run;
-    ASSERT_TRUE (startWithPhoto (user, run, photo));
-    Hand hand (user, *run);
-
     // A sheet over the "Background" one.
-    ASSERT_TRUE (chooseFromList (hand, "addLayerButton", "Paper"));
+    ASSERT_TRUE (chooseFromList (*hand, "addLayerButton", "Paper"));
     ASSERT_TRUE (rowsShow (*run, "Paper | Background"));
     ASSERT_TRUE (run->waitUntilIdle());
     const auto beforeFile = user.pictures().getChildFile ("before.png");
-    ASSERT_TRUE (savePicture (hand, beforeFile));
+    ASSERT_TRUE (savePicture (*hand, beforeFile));
 
     const auto map = run->screen();
     ASSERT_TRUE (map && canvasOf (*map));
     const auto canvas = canvasOf (*map)->bounds;
-    hand.moveTo (canvas.getCentre());
-    ASSERT_TRUE (hand.key ("ctrl+a"));
+    hand->moveTo (canvas.getCentre());
+    ASSERT_TRUE (hand->key ("ctrl+a"));
     ASSERT_TRUE (run->waitUntilIdle());
 
     // A drag to the left from inside the document (the whole "Background"
     // sheet is selected), clear of the frame's middle handle.
     const juce::Point<int> from (canvas.getCentreX() + 40, canvas.getCentreY() + 60);
-    ASSERT_TRUE (hand.drag (from, from - juce::Point<int> (100, 0)));
+    ASSERT_TRUE (hand->drag (from, from - juce::Point<int> (100, 0)));
     ASSERT_TRUE (run->waitUntilIdle());
 
     const auto afterFile = user.pictures().getChildFile ("after.png");
-    ASSERT_TRUE (savePicture (hand, afterFile));
+    ASSERT_TRUE (savePicture (*hand, afterFile));
     const auto before = readPicture (beforeFile), after = readPicture (afterFile);
     ASSERT_EQ (before.getBounds(), after.getBounds());
 
@@ -158,20 +148,13 @@ struct RenameCase
     bool editAfterTheRename;
 };
 
-class Renaming : public ::testing::TestWithParam<RenameCase>
+class Renaming : public StartedOnAPhoto, public ::testing::WithParamInterface<RenameCase>
 {
 };
 
 TEST_P (Renaming, UndoAndRedoKeepTheNameTheUserGave)
 {
-    ProgramUser user;
-    ASSERT_TRUE (user.isReady());
-    const auto photo = writePhoto (user.pictures().getChildFile ("photo.jpg"), 320, 240);
-    std::unique_ptr<ProgramRun> run;
-    ASSERT_TRUE (startWithPhoto (user, run, photo));
-    Hand hand (user, *run);
-
-    ASSERT_TRUE (chooseFromList (hand, "addLayerButton", "Text"));
+    ASSERT_TRUE (chooseFromList (*hand, "addLayerButton", "Text"));
     ASSERT_TRUE (rowsShow (*run, "Text | Background"));
     ASSERT_TRUE (run->waitUntilIdle());
 
@@ -201,34 +184,36 @@ TEST_P (Renaming, UndoAndRedoKeepTheNameTheUserGave)
                        && focused->path.startsWith (container->path + ".");
             }, 3s);
         };
-        ASSERT_TRUE (hand.doubleClick (name->centre()));
+        ASSERT_TRUE (hand->doubleClick (name->centre()));
         if (! editorOpen())
-            ASSERT_TRUE (hand.doubleClick (name->centre()));
+        {
+            ASSERT_TRUE (hand->doubleClick (name->centre()));
+        }
         ASSERT_TRUE (editorOpen()) << "no name editor opened on the row";
-        ASSERT_TRUE (hand.key ("ctrl+a") && hand.type ("Title"));
+        ASSERT_TRUE (hand->key ("ctrl+a") && hand->type ("Title"));
         ASSERT_TRUE (run->waitForScreen ([] (const ScreenMap& m) { return m.focused() != nullptr && m.focused()->text == "Title"; }))
             << "the name box did not take the typed name";
-        ASSERT_TRUE (hand.key ("Return"));
+        ASSERT_TRUE (hand->key ("Return"));
         ASSERT_TRUE (rowsShow (*run, "Title | Background"));
         ASSERT_TRUE (run->waitUntilIdle());
     }
     const auto map = run->screen();
     ASSERT_TRUE (map && canvasOf (*map));
     const auto canvasMiddle = canvasOf (*map)->bounds.getCentre();
-    hand.moveTo (canvasMiddle);
+    hand->moveTo (canvasMiddle);
 
     if (GetParam().editAfterTheRename)
     {
         // Another step after the rename: a sheet added. Undone and redone,
         // the renamed layer keeps its name.
-        ASSERT_TRUE (chooseFromList (hand, "addLayerButton", "Paper"));
+        ASSERT_TRUE (chooseFromList (*hand, "addLayerButton", "Paper"));
         ASSERT_TRUE (rowsShow (*run, "Paper | Title | Background"));
         ASSERT_TRUE (run->waitUntilIdle());
-        hand.moveTo (canvasMiddle);
-        ASSERT_TRUE (hand.key ("ctrl+z"));
+        hand->moveTo (canvasMiddle);
+        ASSERT_TRUE (hand->key ("ctrl+z"));
         ASSERT_TRUE (rowsShow (*run, "Title | Background")) << "after undoing the added sheet";
         ASSERT_TRUE (run->waitUntilIdle());
-        ASSERT_TRUE (hand.key ("ctrl+shift+z"));
+        ASSERT_TRUE (hand->key ("ctrl+shift+z"));
         ASSERT_TRUE (rowsShow (*run, "Paper | Title | Background")) << "after redoing the added sheet";
         ASSERT_TRUE (run->waitUntilIdle());
     }
@@ -236,10 +221,10 @@ TEST_P (Renaming, UndoAndRedoKeepTheNameTheUserGave)
     {
         // The rename is the last step: undo gives the old name back and
         // keeps the layer; redo brings the new name back.
-        ASSERT_TRUE (hand.key ("ctrl+z"));
+        ASSERT_TRUE (hand->key ("ctrl+z"));
         ASSERT_TRUE (rowsShow (*run, "Text | Background")) << "after undoing the rename";
         ASSERT_TRUE (run->waitUntilIdle());
-        ASSERT_TRUE (hand.key ("ctrl+shift+z"));
+        ASSERT_TRUE (hand->key ("ctrl+shift+z"));
         ASSERT_TRUE (rowsShow (*run, "Title | Background")) << "after redoing the rename";
         ASSERT_TRUE (run->waitUntilIdle());
     }
@@ -248,7 +233,7 @@ TEST_P (Renaming, UndoAndRedoKeepTheNameTheUserGave)
     // Where the project dialog opens (the user's documents folder).
     const auto project = user.home().getChildFile ("Documents").getChildFile ("renamed.qrp");
     ASSERT_TRUE (project.getParentDirectory().createDirectory());
-    ASSERT_TRUE (saveProject (hand, project));
+    ASSERT_TRUE (saveProject (*hand, project));
     EXPECT_TRUE (fileHolds (project, "<key>layerName</key><string>Title</string>")) << "the saved project lost the name";
     EXPECT_FALSE (fileHolds (project, "<key>layerName</key><string>Text</string>"));
 }

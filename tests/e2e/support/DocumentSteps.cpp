@@ -146,12 +146,16 @@ bool scrollIntoView (ProgramRun& run, Desktop& screen, const juce::String& name)
             if (candidate.name == "SxLayoutComponentScroller" && item->path.startsWith (candidate.path + ".")
                 && (page == nullptr || candidate.depth() < page->depth()))
                 page = &candidate;
-        const auto where = page != nullptr ? run.whereOnTheScreen (*map, *page) : std::nullopt;
+        auto where = page != nullptr ? run.whereOnTheScreen (*map, *page) : std::nullopt;
         if (! where)
         {
             ADD_FAILURE() << "'" << name << "' is on no scrolling page on the screen";
             return false;
         }
+        // The wheel turns over the page's scroll bar, at its right edge: over
+        // the page's middle it may turn a slider that the scrolling brought
+        // under the pointer.
+        *where += juce::Point<int> (page->visibleBounds.getRight() - 4, page->visibleBounds.getCentreY()) - page->centre();
         const auto before = item->bounds;
         screen.moveTo (*where);
         screen.click (*where, item->bounds.getBottom() > page->visibleBounds.getBottom() ? 5 : 4);

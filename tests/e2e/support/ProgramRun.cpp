@@ -279,7 +279,7 @@ test::ProgramEnd ProgramRun::endWithSignal (int signal, std::chrono::millisecond
     return program.waitForEnd (limit);
 }
 
-std::optional<ScreenMap> ProgramRun::screen (std::chrono::milliseconds limit)
+std::optional<ScreenMap> ProgramRun::askForTheMap (std::chrono::milliseconds limit)
 {
     const auto request = juce::String (++requests);
     const auto requestFile = mapFile.getSiblingFile (mapFile.getFileName() + ".request");
@@ -290,11 +290,15 @@ std::optional<ScreenMap> ProgramRun::screen (std::chrono::milliseconds limit)
     std::optional<ScreenMap> map;
     waitUntil ([&]
     {
-        if (! isRunning())
-            return true;
         map = parseMap (mapFile.loadFileAsString(), request);
-        return map.has_value();
+        return map.has_value() || ! isRunning();
     }, limit);
+    return map;
+}
+
+std::optional<ScreenMap> ProgramRun::screen (std::chrono::milliseconds limit)
+{
+    auto map = askForTheMap (limit);
     if (! map)
         ADD_FAILURE() << "The program " << (isRunning() ? "did not answer in time" : "is not running")
                       << " (asked what the screen shows)";
@@ -309,17 +313,7 @@ std::optional<ScreenMap> ProgramRun::waitForScreen (const std::function<bool (co
     {
         if (! isRunning())
             return true;
-        const auto request = juce::String (++requests);
-        const auto requestFile = mapFile.getSiblingFile (mapFile.getFileName() + ".request");
-        const auto writing = mapFile.getSiblingFile (mapFile.getFileName() + ".asking");
-        writing.replaceWithText (request);
-        writing.moveFileTo (requestFile);
-        std::optional<ScreenMap> map;
-        waitUntil ([&]
-        {
-            map = parseMap (mapFile.loadFileAsString(), request);
-            return map.has_value() || ! isRunning();
-        }, limit);
+        const auto map = askForTheMap (limit);
         if (! map)
             return false;
         last = map;

@@ -134,6 +134,9 @@ public:
     std::optional<juce::Point<int>> whereOnTheScreen (const ScreenMap& map, const ScreenItem& item);
 
 private:
+    // Asks the program for its screen map and waits for the answer to
+    // this request; none when the program ends or does not answer in time.
+    std::optional<ScreenMap> askForTheMap (std::chrono::milliseconds limit);
     int cpuTicks();
 
     ProgramUser& user;

@@ -145,6 +145,15 @@ std::optional<XWindow> startWithPhoto (ProgramUser& user, std::unique_ptr<Progra
     return window;
 }
 
+void StartedOnAPhoto::SetUp()
+{
+    ASSERT_TRUE (user.isReady());
+    photo = writePhoto (user.pictures().getChildFile ("photo.jpg"), 320, 240);
+    window = startWithPhoto (user, run, photo);
+    ASSERT_TRUE (window);
+    hand.emplace (user, *run);
+}
+
 void tellHowItEnded (ProgramRun& run)
 {
     if (run.isRunning())

@@ -55,6 +55,21 @@ private:
 std::optional<XWindow> startWithPhoto (ProgramUser& user, std::unique_ptr<ProgramRun>& run, const juce::File& photo,
                                        const juce::StringPairArray& extraVariables = {});
 
+// A test that begins with the program started on a 320 x 240 photo
+// ("photo.jpg" in the user's pictures folder), its window waiting for the
+// user and a hand on it. A start that fails ends the test there.
+class StartedOnAPhoto : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+
+    ProgramUser user;
+    juce::File photo;
+    std::unique_ptr<ProgramRun> run;
+    std::optional<XWindow> window;
+    std::optional<Hand> hand;
+};
+
 // A failure that says how the program ended (its exit code or signal and
 // its standard error), when it is no longer running.
 void tellHowItEnded (ProgramRun& run);
