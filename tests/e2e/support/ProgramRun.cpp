@@ -542,6 +542,21 @@ int ProgramRun::cpuTicks()
     return fields.size() > 13 ? fields[11].getIntValue() + fields[12].getIntValue() : -1;
 }
 
+bool ProgramRun::anyThreadRunnable()
+{
+    // The state of each thread, the field after the name: a thread that is
+    // running or waits for a processor ('R') is work under way, however
+    // little processor time a loaded machine gives it.
+    for (const auto& task : juce::File ("/proc/" + juce::String (program.pid()) + "/task")
+                                .findChildFiles (juce::File::findDirectories, false))
+    {
+        const auto stat = task.getChildFile ("stat").loadFileAsString();
+        if (stat.fromLastOccurrenceOf (")", false, false).trimStart().startsWithChar ('R'))
+            return true;
+    }
+    return false;
+}
+
 bool ProgramRun::waitUntilIdle (std::chrono::milliseconds limit)
 {
     int firstTicks = -1, stillSamples = 0;
@@ -553,8 +568,10 @@ bool ProgramRun::waitUntilIdle (std::chrono::milliseconds limit)
         const auto ticks = cpuTicks();
         // Processor time is counted in ticks of 10 ms: the program waits
         // when at most a tick went by over 300 ms (a render that a timer
-        // starts a moment after an edit is not missed).
-        if (firstTicks < 0 || ticks - firstTicks > 1)
+        // starts a moment after an edit is not missed) and none of its
+        // threads was found waiting for a processor meanwhile (on a loaded
+        // machine a render may get little of one).
+        if (firstTicks < 0 || ticks - firstTicks > 1 || anyThreadRunnable())
         {
             firstTicks = ticks;
             stillSamples = 0;

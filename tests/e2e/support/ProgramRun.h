@@ -138,6 +138,8 @@ private:
     // this request; none when the program ends or does not answer in time.
     std::optional<ScreenMap> askForTheMap (std::chrono::milliseconds limit);
     int cpuTicks();
+    // Whether a thread of the program runs or waits for a processor now.
+    bool anyThreadRunnable();
 
     ProgramUser& user;
     juce::File mapFile, out, err;
