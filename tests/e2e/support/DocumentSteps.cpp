@@ -159,10 +159,16 @@ bool scrollIntoView (ProgramRun& run, Desktop& screen, const juce::String& name)
         const auto before = item->bounds;
         screen.moveTo (*where);
         screen.click (*where, item->bounds.getBottom() > page->visibleBounds.getBottom() ? 5 : 4);
-        if (! run.waitForScreen ([&] (const ScreenMap& m) {
-                const auto* moved = m.named (name);
-                return moved != nullptr && moved->bounds != before;
-            }, stepLimit))
+        // A turn the page did not follow (on a loaded machine the program
+        // may take it late, or not at all) is turned again at the next step,
+        // as a user turns the wheel again.
+        waitUntil ([&]
+        {
+            const auto m = run.screen();
+            const auto* moved = m ? m->named (name) : nullptr;
+            return ! m || (moved != nullptr && moved->bounds != before);
+        }, 5s);
+        if (! run.isRunning())
             return false;
     }
     ADD_FAILURE() << "'" << name << "' never came into view";
