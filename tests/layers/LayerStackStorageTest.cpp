@@ -515,6 +515,9 @@ TEST (LayerStackStorage, RedoAfterUndoOfARemovedLayerKeepsTheOthers)
     Stack s (layersOf ("PTPP"));
     s.manager.selectLayer (s.stubs[3], true);
     s.settle();
+    // The undo may make the fourth layer anew: its value is compared, not
+    // the layer.
+    const int fourthValue = s.stubs[3]->value;
     const auto withAll = snapshotOf (s.manager);
     s.manager.deleteLayer (s.stubs[2]);
     s.manager.selectLayer (s.stubs[3], true);
@@ -530,7 +533,7 @@ TEST (LayerStackStorage, RedoAfterUndoOfARemovedLayerKeepsTheOthers)
     ASSERT_EQ (s.manager.getNumLayers(), 4);
     EXPECT_EQ (s.manager.getLayer (1), s.stubs[0]);
     EXPECT_EQ (s.manager.getLayer (2), s.stubs[1]);
-    EXPECT_EQ (stubAt (s.manager, 3)->value, s.stubs[3]->value);
+    EXPECT_EQ (stubAt (s.manager, 3)->value, fourthValue);
     EXPECT_EQ (s.manager.getSelectedLayerIndex(), 3);
 }
 

@@ -1,6 +1,7 @@
 // The hand-off format both sides share: header checks, block lengths, the
 // readers on damaged bytes, and the sample conversions of every mode.
 #include "plugin/shared/HandoffFormat.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -470,6 +471,11 @@ TEST (HandoffMask, PartlyOutsideThePictureStaysInsideTheBlock)
 // at Apply). In a child whose address space ends 32 MB past what it holds.
 TEST (HandoffSinks, AMemorySinkThatCannotGrowFailsItsWrite)
 {
+    // The sanitizer build ends the process at a failed allocation instead
+    // of throwing (a huge allocation is a fault there): the normal build
+    // runs this case.
+    if (lumetra::test::underSanitizers)
+        GTEST_SKIP() << "a failed allocation ends the process under the sanitizers";
     const pid_t child = fork();
     ASSERT_GE (child, 0);
     if (child == 0)
