@@ -196,7 +196,6 @@ void LayerManager::readFromPropertySet (const SxPropertySet& set, LayerCallback*
     notifyRenderRequested (nullptr);
 }
 
-
 // Undo or redo to a state of another shape (layers added, removed or moved
 // since): a layer whose stored form the state holds unchanged, its
 // sub-layers included, is kept as it is, with what it has rendered and

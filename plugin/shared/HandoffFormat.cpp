@@ -566,7 +566,6 @@ void hostToArgb (const FilterExchangeHeader& h, const uint8_t* pixels, uint8_t* 
         return;
     }
 
-
     const int step = storedBytesPerPixel (h.imageMode, planes);
 
     for (int y = 0; y < height; ++y)
@@ -613,7 +612,6 @@ void hostToArgb (const FilterExchangeHeader& h, const uint8_t* pixels, uint8_t* 
             dst[3] = b;
         }
     }
-
 }
 
 std::vector<uint8_t> hostMaskToProgramMask (const FilterExchangeHeader& h, const uint8_t* mask, size_t maskBytes)
@@ -629,14 +627,11 @@ void hostMaskToProgramMask (const FilterExchangeHeader& h, const uint8_t* mask, 
     const int height = h.height();
     const auto total = (size_t) width * (size_t) height;
 
-    if (h.haveMask != 1 || mask == nullptr || maskBytes == 0 || (int64_t) maskBytes < maskBlockBytes (h))
-    {
-        std::memset (out, 0, total);
-        return;
-    }
-
-    // Outside the mask's rectangle nothing is selected (255 once inverted).
+    // Without a mask every pixel is 0; with one, outside the mask's
+    // rectangle nothing is selected (255 once inverted).
     std::memset (out, 0, total);
+    if (h.haveMask != 1 || mask == nullptr || maskBytes == 0 || (int64_t) maskBytes < maskBlockBytes (h))
+        return;
 
     // In picture coordinates: the mask rectangle relative to the picture's corner.
     const int mx0 = h.maskLeft - h.inLeft;
