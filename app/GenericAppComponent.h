@@ -363,7 +363,6 @@ protected:
         // The recorded action replayed over the document (a new stack over
         // the host's picture first when asked), then applied.
         bool replayHostAction (bool startDocument);
-        void hostPictureShown() override;
         GenericAppComponent& component;
     };
     std::unique_ptr<DocumentSide> documentSide;

@@ -197,17 +197,6 @@ void GenericAppComponent::loadExchangeImage()
     }, "cannot open the host's picture: " + handoff.getProblem());
 }
 
-void GenericAppComponent::DocumentSide::hostPictureShown()
-{
-    // The test builds' automatic Apply, once the host's picture is shown.
-    juce::Component::SafePointer<GenericAppComponent> self (&component);
-    lumetra::app::HandoffSession::scheduleTestAutoApply ([self]
-    {
-        if (self != nullptr)
-            self->saveOrApply();
-    });
-}
-
 bool GenericAppComponent::DocumentSide::replayHostAction (bool startDocument)
 {
     auto& c = component;

@@ -9,7 +9,6 @@
 #include "platform/HostProcess.h"
 #include "platform/CrashHandler.h"
 #include "platform/SingleInstance.h"
-#include "platform/gui/ScreenMap.h"
 #include "platform/gui/WindowManagerState.h"
 #include "widgets/SxMainLookAndFeel.h"
 
@@ -29,6 +28,12 @@ juce::String& programCommandLine()
 
 GenericApplication* applicationInstance = nullptr;
 
+std::vector<GenericApplication::CompanionStart>& companionStarts()
+{
+    static std::vector<GenericApplication::CompanionStart> starts;
+    return starts;
+}
+
 // A path named on the command line, as the system finds it from the working
 // folder (a ".." after a link is the link's parent, not the text before it).
 juce::File commandLineFile (const juce::String& path)
@@ -38,65 +43,11 @@ juce::File commandLineFile (const juce::String& path)
 
 bool hasDisplay()
 {
-#if LUMETRA_TEST_HOOKS
-    // Test builds only: runs under a display that nobody watches.
-    if (std::getenv ("LUMETRA_TEST_NO_CRASH_MESSAGE") != nullptr)
-        return false;
-#endif
-
     const auto* x = std::getenv ("DISPLAY");
     const auto* wayland = std::getenv ("WAYLAND_DISPLAY");
     return (x != nullptr && *x != 0) || (wayland != nullptr && *wayland != 0);
 }
 
-#if LUMETRA_TEST_HOOKS
-// Test builds only: LUMETRA_TEST_RECEIVED_LOG names a file to which every
-// handed-over command line is appended, one a line.
-void logReceivedCommandLine (const juce::String& line)
-{
-    const auto* path = std::getenv ("LUMETRA_TEST_RECEIVED_LOG");
-    if (path != nullptr && *path != 0)
-        juce::File (juce::String (path)).appendText (line + "\n", false, false, "\n");
-}
-
-// Test builds only: LUMETRA_TEST_ALERT_LOG names a file to which every
-// message for the user is appended ("title: message", one a line) in place
-// of its box, which counts as answered at once: a run that nobody watches
-// says what it refused.
-void logAlertsForTesting()
-{
-    const auto* path = std::getenv ("LUMETRA_TEST_ALERT_LOG");
-    if (path == nullptr || *path == 0)
-        return;
-    const juce::File log { juce::String (path) };
-    lumetra::app::installAlertHandler ([log] (const juce::String& title, const juce::String& message)
-    {
-        log.appendText (title + ": " + message.replace ("\n", " ") + "\n", false, false, "\n");
-    });
-}
-
-// Test builds only: LUMETRA_TEST_QUIT_AFTER_MS makes the program quit by
-// itself that long after start-up ended; LUMETRA_TEST_CRASH_SIGNAL makes it
-// crash with that signal instead.
-void scheduleTestQuit()
-{
-    if (const auto* crash = std::getenv ("LUMETRA_TEST_CRASH_SIGNAL"); crash != nullptr && *crash != 0)
-    {
-        const int signal = juce::String (crash).getIntValue();
-        juce::Timer::callAfterDelay (100, [signal] { lumetra::platform::crashForTesting (signal); });
-        return;
-    }
-
-    const auto* value = std::getenv ("LUMETRA_TEST_QUIT_AFTER_MS");
-    if (value == nullptr || *value == 0)
-        return;
-    juce::Timer::callAfterDelay (juce::jmax (0, juce::String (value).getIntValue()), []
-    {
-        if (auto* app = juce::JUCEApplicationBase::getInstance())
-            app->systemRequestedQuit();
-    });
-}
-#endif
 } // namespace
 
 //==============================================================================
@@ -104,6 +55,12 @@ void scheduleTestQuit()
 void GenericApplication::setProgramCommandLine (const juce::String& line) { programCommandLine() = line; }
 const juce::String& GenericApplication::getProgramCommandLine() { return programCommandLine(); }
 GenericApplication* GenericApplication::getInstance() { return applicationInstance; }
+
+bool GenericApplication::addCompanion (CompanionStart start)
+{
+    companionStarts().push_back (std::move (start));
+    return true;
+}
 
 void GenericApplication::quitMessageLoop()
 {
@@ -139,7 +96,7 @@ GenericApplication::GenericApplication()
 
 GenericApplication::~GenericApplication()
 {
-    screenMap.reset();
+    companions.clear();
     handOvers.reset();
     mainWindow.reset();
     singleInstance.reset();
@@ -162,9 +119,6 @@ void GenericApplication::initialise (const juce::String&)
     // Document questions use the framework's message boxes while a window
     // can be shown; a run without one gets answers that never block.
     lumetra::app::useFrameworkDocumentDialogs();
-#if LUMETRA_TEST_HOOKS
-    logAlertsForTesting();
-#endif
 
     // The command-line render runs without a window or a main component: it
     // prints the process line as every start does, writes its picture and
@@ -225,10 +179,9 @@ void GenericApplication::initialise (const juce::String&)
 
     (new InitializeCompleteMessage())->post();
 
-#if LUMETRA_TEST_HOOKS
-    scheduleTestQuit();
-    screenMap = std::make_unique<lumetra::platform::ScreenMapWriter>();
-#endif
+    for (const auto& start : companionStarts())
+        if (auto companion = start())
+            companions.push_back (std::move (companion));
 }
 
 void GenericApplication::handleCommandLine (QuorMainWindow*, const juce::String& line)
@@ -266,9 +219,6 @@ void applyStartCommandLine (GenericAppComponent& component, const juce::String& 
 
 void GenericApplication::anotherInstanceStarted (const juce::String& line)
 {
-#if LUMETRA_TEST_HOOKS
-    logReceivedCommandLine (line);
-#endif
     // A notice or question still up stays true: what the second start named
     // opens once the user has answered it, not under it.
     if (handOvers == nullptr)
@@ -329,7 +279,7 @@ void GenericApplication::shutdown()
         mainComponent->prepareForShutdown();
 
     // No further command lines once we are on our way out.
-    screenMap.reset();
+    companions.clear();
     singleInstance.reset();
     handOvers.reset();
     mainWindow.reset();

@@ -10,10 +10,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace lumetra::platform
 {
-class ScreenMapWriter;
 class SingleInstance;
 }
 
@@ -37,6 +37,19 @@ public:
     static const juce::String& getProgramCommandLine();
 
     static GenericApplication* getInstance();
+
+    // Something a build of the program runs beside the window for as long as
+    // the window lives: started once the main window exists (not in a
+    // render-only run or a second start that hands over), dropped before the
+    // window goes. The program adds none; a build made to be driven from
+    // outside adds the report of what its windows show. Added before the
+    // application starts (from a static object's constructor).
+    struct Companion
+    {
+        virtual ~Companion() = default;
+    };
+    using CompanionStart = std::function<std::unique_ptr<Companion>()>;
+    static bool addCompanion (CompanionStart start);
 
     // Ends the program's message loop, also from a callback that ran a modal
     // loop of its own (a full render behind its activity window). On Linux
@@ -86,8 +99,7 @@ private:
     std::unique_ptr<lumetra::platform::SingleInstance> singleInstance;
     // What second starts hand over, waiting while a box is up.
     std::unique_ptr<lumetra::app::HandOverQueue> handOvers;
-    // Test builds only: the map of the screen for the end-to-end tests.
-    std::unique_ptr<lumetra::platform::ScreenMapWriter> screenMap;
+    std::vector<std::unique_ptr<Companion>> companions;
     std::unique_ptr<QuorMainWindow> mainWindow;
 };
 

@@ -466,19 +466,4 @@ juce::String CrashHandler::getDumpFolderPath()
 {
     return makeStringFromUtf8 (prepared.folder);
 }
-
-#if LUMETRA_TEST_HOOKS
-void crashForTesting (int signal)
-{
-    if (signal == SIGSEGV)
-    {
-        volatile uintptr_t address = 16;
-        *reinterpret_cast<volatile int*> (address) = 1;
-    }
-    if (signal == SIGABRT)
-        std::abort();
-    raise (signal);
-    std::abort(); // a signal that was ignored still ends the process
-}
-#endif
 } // namespace lumetra::platform

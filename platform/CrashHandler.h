@@ -77,10 +77,4 @@ public:
 // safe inside a signal handler.
 void formatGuid (const uint8_t bytes[16], char out[37]);
 
-#if LUMETRA_TEST_HOOKS
-// Test builds only: makes the calling process crash with `signal` (a real
-// invalid memory write for SIGSEGV, abort() for SIGABRT, the signal itself
-// for the others).
-[[noreturn]] void crashForTesting (int signal);
-#endif
 } // namespace lumetra::platform

@@ -479,7 +479,6 @@ void NewDocumentFlow::startFromHostPicture()
     pushFirstSnapshot(); // the first undo state holds the host's picture
     window->layerRowsChanged();
     window->requestRender();
-    window->hostPictureShown();
 }
 
 //==============================================================================

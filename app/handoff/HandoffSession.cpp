@@ -92,16 +92,6 @@ bool HandoffSession::replayInto (LayerManager& stack, const std::function<void (
     return stack.getNumLayers() > 0 && dynamic_cast<StaticImageLayer*> (stack.getLayer (0)) != nullptr;
 }
 
-void HandoffSession::scheduleTestAutoApply (std::function<void()> apply)
-{
-#if LUMETRA_TEST_HOOKS
-    if (const auto* value = std::getenv ("LUMETRA_TEST_AUTO_APPLY_MS"); value != nullptr && *value != 0)
-        juce::Timer::callAfterDelay (juce::jmax (0, juce::String (value).getIntValue()), std::move (apply));
-#else
-    juce::ignoreUnused (apply);
-#endif
-}
-
 HandoffStatus HandoffSession::handBack (const juce::String& actionText, const SxImageRgbaBytes& render) const
 {
     juce::String appName = "Lumetra";

@@ -86,10 +86,6 @@ public:
     // the photo layer at its bottom.
     bool replayInto (LayerManager& stack, const std::function<void (const SxPropertySet&)>& rebuild) const;
 
-    // Test builds only: with LUMETRA_TEST_AUTO_APPLY_MS set, `apply` runs
-    // that many milliseconds later, as if the user had pressed Apply.
-    static void scheduleTestAutoApply (std::function<void()> apply);
-
     // Hands the result back (the request must have been read); ok, or
     // writeFailed with no result signal written.
     HandoffStatus writeResult (const juce::String& applicationName, const juce::String& actionText,

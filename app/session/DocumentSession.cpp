@@ -320,7 +320,6 @@ void DocumentSession::hostPictureArrived (SxRef<SxImageRgbaBytes> picture)
     }
 
     startFromPicture (false);
-    window->hostPictureShown();
 }
 
 void DocumentSession::newProject (bool resetWhenFresh)

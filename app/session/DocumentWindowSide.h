@@ -43,8 +43,7 @@ public:
     // picture came in (a file that does not open adds nothing, and is told).
     virtual bool addDroppedPictureLayers (const juce::StringArray& files) = 0;
     // A plug-in run: the recorded action replayed over the host's picture
-    // (false when it cannot be), or the test builds' automatic apply.
+    // (false when it cannot be).
     virtual bool replayHostAction() = 0;
-    virtual void hostPictureShown() = 0;
 };
 } // namespace lumetra::app

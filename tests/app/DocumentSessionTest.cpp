@@ -57,7 +57,6 @@ struct RecordingWindowSide : DocumentWindowSide
         calls.add ("replay");
         return true;
     }
-    void hostPictureShown() override { calls.add ("host shown"); }
 
     LayerManager* stack = nullptr;
     juce::StringArray calls, droppedAsLayers;
@@ -307,11 +306,10 @@ TEST_F (DocumentArrival, TheHostsPictureStartsADocument)
         const char* label;
         bool paper;
         int photoWidth; // 0: the document keeps no photo of its own
-        const char* lastCall;
     };
     const Case cases[] = {
-        { "plain: the host's picture is the base", false, 0, "host shown" },
-        { "paper: the host's picture is the photo", true, 50, "host shown" },
+        { "plain: the host's picture is the base", false, 0 },
+        { "paper: the host's picture is the photo", true, 50 },
     };
     for (auto& k : cases)
     {
@@ -335,7 +333,6 @@ TEST_F (DocumentArrival, TheHostsPictureStartsADocument)
         }
         EXPECT_EQ (session.getPictureFile(), juce::File());
         EXPECT_EQ (session.getResolutionX(), 72.0f);
-        EXPECT_EQ (window.calls[window.calls.size() - 1], k.lastCall);
         EXPECT_FALSE (window.calls.contains ("replay"));
     }
 }

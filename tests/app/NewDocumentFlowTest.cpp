@@ -90,7 +90,6 @@ struct RecordingDocumentOwner : NewDocumentFlowOwner,
     bool isReplay() override { return false; }
     bool replayHostAction() override { return false; }
     void endHandoffAsDamaged() override { calls.add ("damaged"); }
-    void hostPictureShown() override {}
     void dropLayerControls() override { calls.add ("drop"); }
     void syncLayerControls() override { calls.add ("sync"); }
     void refreshLayerControls (Layer&) override {}

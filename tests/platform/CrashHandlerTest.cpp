@@ -8,6 +8,8 @@
 #include <regex>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <csignal>
 #include <execinfo.h>
 #include <sys/resource.h>
@@ -38,6 +40,21 @@ __attribute__ ((noinline)) int overflowStack (volatile int depth)
 }
 
 constexpr int stackOverflow = -1;
+
+// Crashes the calling process with `signal`: a real invalid memory write for
+// SIGSEGV, abort() for SIGABRT, the signal itself for the others.
+[[noreturn]] void crashForTesting (int signal)
+{
+    if (signal == SIGSEGV)
+    {
+        volatile uintptr_t address = 16;
+        *reinterpret_cast<volatile int*> (address) = 1;
+    }
+    if (signal == SIGABRT)
+        std::abort();
+    raise (signal);
+    std::abort(); // a signal that was ignored still ends the process
+}
 
 // Forks a child that installs the handler with `options` and crashes with
 // `signal` (or overflows its stack); waits at most ten seconds for it.

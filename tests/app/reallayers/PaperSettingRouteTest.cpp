@@ -87,7 +87,6 @@ struct StandInMainComponent : LayerCallback,
         return false;
     }
     bool replayHostAction() override { return entered ("replayHostAction"), false; }
-    void hostPictureShown() override { entered ("hostPictureShown"); }
     // SxAppHost
     SxToolHost* getToolHost() override { return entered ("getToolHost"), this; }
     juce::Component& getHostComponent() override { return entered ("getHostComponent"), hostComponent; }

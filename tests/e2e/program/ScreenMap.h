@@ -7,17 +7,18 @@
 // whether it is enabled and has the keyboard focus. A screen reader asks the
 // same questions; nothing here changes what the program does.
 //
-// Only in builds that build the tests, and only when the environment names
-// a file (LUMETRA_TEST_SCREEN_MAP): whenever "<file>.request" appears, the
-// message thread writes the map into "<file>" (whole, by a rename) and
-// removes the request. The request's text (a number) is the map's first
-// line, so the asker knows the answer is to its own request.
+// Only in the program the end-to-end tests build for themselves
+// (tests/e2e/program/), and only when the environment names a file
+// (LUMETRA_TEST_SCREEN_MAP): whenever "<file>.request" appears, the message
+// thread writes the map into "<file>" (whole, by a rename) and removes the
+// request. The request's text (a number) is the map's first line, so the
+// asker knows the answer is to its own request.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
 
-namespace lumetra::platform
+namespace lumetra::e2e
 {
 // The map of every component on the desktop as the message thread sees it
 // now. Its form, a line each:
@@ -32,12 +33,11 @@ namespace lumetra::platform
 // Tabs, returns and backslashes inside a field show as \t, \n and \\.
 juce::String describeScreen (const juce::String& requestText);
 
-// Answers the requests while it lives; does nothing unless the environment
-// names the file (and nothing at all in a build without the tests).
+// Answers the requests for the map in `file` while it lives.
 class ScreenMapWriter final : private juce::Timer
 {
 public:
-    ScreenMapWriter();
+    explicit ScreenMapWriter (const juce::File& file);
     ~ScreenMapWriter() override;
 
 private:
@@ -45,4 +45,4 @@ private:
 
     juce::File mapFile;
 };
-} // namespace lumetra::platform
+} // namespace lumetra::e2e

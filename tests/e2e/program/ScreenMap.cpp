@@ -1,8 +1,6 @@
-#include "platform/gui/ScreenMap.h"
+#include "tests/e2e/program/ScreenMap.h"
 
-#include <cstdlib>
-
-namespace lumetra::platform
+namespace lumetra::e2e
 {
 namespace
 {
@@ -140,16 +138,9 @@ juce::String describeScreen (const juce::String& requestText)
     return out;
 }
 
-ScreenMapWriter::ScreenMapWriter()
+ScreenMapWriter::ScreenMapWriter (const juce::File& file) : mapFile (file)
 {
-#if LUMETRA_TEST_HOOKS
-    const auto* path = std::getenv ("LUMETRA_TEST_SCREEN_MAP");
-    if (path != nullptr && juce::File::isAbsolutePath (path))
-    {
-        mapFile = juce::File (juce::String::fromUTF8 (path));
-        startTimer (15);
-    }
-#endif
+    startTimer (15);
 }
 
 ScreenMapWriter::~ScreenMapWriter() = default;
@@ -166,4 +157,4 @@ void ScreenMapWriter::timerCallback()
         temporary.moveFileTo (mapFile);
     request.deleteFile();
 }
-} // namespace lumetra::platform
+} // namespace lumetra::e2e
