@@ -3,7 +3,7 @@
 // window again at once, also while the dialog the entry opened is up, and
 // not only when the pointer next moves over it.
 
-#include "tests/e2e/ProgramAtRest.h"
+#include "tests/e2e/support/UserSteps.h"
 
 namespace lumetra::e2e
 {
@@ -64,7 +64,7 @@ TEST_P (ChosenEntry, ItsPlaceShowsTheWindowAgainAtOnce)
     if (c.changesThePicture)
     {
         ASSERT_TRUE (p.run->chooseMenu (c.opener, c.entry));
-        ASSERT_TRUE (settle (*p.run));
+        ASSERT_TRUE (p.run->waitUntilStill());
     }
     // What the window shows before anything opens.
     const auto before = p.grab (screen.screen());
@@ -84,7 +84,7 @@ TEST_P (ChosenEntry, ItsPlaceShowsTheWindowAgainAtOnce)
             entry = *item;
         return area.has_value() && item != nullptr;
     })) << "the menu or list did not open";
-    ASSERT_TRUE (settle (*p.run));
+    ASSERT_TRUE (p.run->waitUntilStill());
 
     // Chosen as a user chooses: onto the entry, then a click.
     p.clickAndHold (entry->centre());
@@ -108,7 +108,7 @@ TEST_P (ChosenEntry, ItsPlaceShowsTheWindowAgainAtOnce)
             shownPart = shownPart.withLeft (juce::jmax (shownPart.getX(), frame.getRight()));
     }
     ASSERT_FALSE (shownPart.isEmpty());
-    ASSERT_TRUE (settle (*p.run));
+    ASSERT_TRUE (p.run->waitUntilStill());
 
     // Without the pointer moving again, the place shows the window as it
     // was before the menu or list opened.

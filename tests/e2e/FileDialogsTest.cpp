@@ -101,15 +101,10 @@ public:
             const auto* focused = m.focused();
             return focused != nullptr && focused->path.startsWith (rowPath + ".") && focused->role == "editableText";
         };
-        // A double click that a busy desktop delivers too slowly is two
-        // clicks: a user clicks twice again.
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            screen().doubleClick (row->centre());
-            if (waitUntil ([&] { const auto m = run->screen(); return m && renameBoxHasTheFocus (*m); }, 5s))
-                return true;
-        }
-        ADD_FAILURE() << "The rename of " << layerName << " did not open";
+        if (screen().doubleClick (row->centre())
+            && waitUntil ([&] { const auto m = run->screen(); return m && renameBoxHasTheFocus (*m); }, 10s))
+            return true;
+        ADD_FAILURE() << "A double click on " << layerName << " did not open its rename";
         return false;
     }
 

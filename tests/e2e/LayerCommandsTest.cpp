@@ -72,14 +72,39 @@ TEST_F (LayersPanelCommands, ResetLayersKeepsThePhotoInThePictureAndOnTheCanvas)
     EXPECT_GE (shareAlike (picture, original, middleOf (picture.getBounds()), 48), 0.9)
         << "the saved picture lost the photo";
 
-    // The reset started a new project: its undo history starts afresh, and
-    // Ctrl+Z has nothing to take back.
+    // The reset started a new project: its undo history starts afresh. A
+    // sheet added after it is taken back by Ctrl+Z, and a second Ctrl+Z has
+    // nothing more to take back: the rows and the canvas stay, and Undo is
+    // greyed in the Edit menu.
     const auto reset = user.screen().grab (canvas);
+    ASSERT_TRUE (chooseFromList (*hand, "addLayerButton", "Paper"));
+    ASSERT_TRUE (rowsShow (*run, "Paper | Paper"));
+    ASSERT_TRUE (run->waitUntilIdle());
     hand->moveTo (canvas.getCentre());
+    ASSERT_TRUE (hand->key ("ctrl+z"));
+    ASSERT_TRUE (rowsShow (*run, "Paper")) << "Ctrl+Z did not take the added sheet back";
+    ASSERT_TRUE (run->waitUntilIdle());
     ASSERT_TRUE (hand->key ("ctrl+z") && run->waitUntilIdle());
     EXPECT_TRUE (rowsShow (*run, "Paper")) << "undo went back past the reset";
     EXPECT_GE (shareAlike (reset, user.screen().grab (canvas), reset.getBounds(), 8), 0.99)
         << "undo changed the reset document";
+    ASSERT_TRUE (run->clickWhen ([] (const ScreenMap& m) -> const ScreenItem* {
+        for (const auto& item : m.items)
+            if (item.role == "menuItem" && item.title == "Edit")
+                if (const auto* parent = m.parentOf (item); parent != nullptr && parent->role == "menuBar")
+                    return &item;
+        return nullptr;
+    }, "menu Edit"));
+    // The open menu's entries ("Redo" among them); a greyed entry is one a
+    // screen reader is told to pass over.
+    const auto menu = run->waitForScreen ([] (const ScreenMap& m) {
+        return m.titled ("Redo") != nullptr && m.titled ("Undo") != nullptr;
+    });
+    ASSERT_TRUE (menu) << "the Edit menu did not open";
+    const auto* undo = menu->titled ("Undo");
+    EXPECT_TRUE (undo->role != "menuItem" || ! undo->isEnabled())
+        << "Undo is offered after the reset took everything back: " << undo->describe();
+    ASSERT_TRUE (hand->key ("Escape"));
 }
 
 // The best horizontal shift d (the picture moved d pixels to the left) of
@@ -169,10 +194,7 @@ TEST_P (Renaming, UndoAndRedoKeepTheNameTheUserGave)
             return nullptr;
         });
         ASSERT_TRUE (name);
-        // The row's name editor has the keyboard. (The new layer's first
-        // render comes a moment after it is added and may build the rows
-        // again under the hand, taking an editor just opened with them: the
-        // user then double-clicks once more.)
+        // The row's name editor has the keyboard.
         const auto editorOpen = [&]
         {
             return waitUntil ([&]
@@ -182,14 +204,10 @@ TEST_P (Renaming, UndoAndRedoKeepTheNameTheUserGave)
                 const auto* container = m ? m->named ("layerContainer") : nullptr;
                 return focused != nullptr && container != nullptr && focused->role == "editableText"
                        && focused->path.startsWith (container->path + ".");
-            }, 3s);
+            }, 10s);
         };
         ASSERT_TRUE (hand->doubleClick (name->centre()));
-        if (! editorOpen())
-        {
-            ASSERT_TRUE (hand->doubleClick (name->centre()));
-        }
-        ASSERT_TRUE (editorOpen()) << "no name editor opened on the row";
+        ASSERT_TRUE (editorOpen()) << "a double click on the row opened no name editor";
         ASSERT_TRUE (hand->key ("ctrl+a") && hand->type ("Title"));
         ASSERT_TRUE (run->waitForScreen ([] (const ScreenMap& m) { return m.focused() != nullptr && m.focused()->text == "Title"; }))
             << "the name box did not take the typed name";

@@ -3,7 +3,7 @@
 // after an entry of a menu was chosen, and after a tip showed over the
 // window.
 
-#include "tests/e2e/ProgramAtRest.h"
+#include "tests/e2e/support/UserSteps.h"
 
 namespace lumetra::e2e
 {
@@ -11,6 +11,7 @@ namespace
 {
 enum class Before
 {
+    nothing, // the first click after the start
     escapeClosedTheMenu,
     anEntryWasChosen,
     aTipShowed
@@ -52,11 +53,16 @@ TEST_P (MenuTitle, OneClickOpensTheMenuAndItStaysOpen)
     for (int round = 0; round < 3; ++round)
     {
         SCOPED_TRACE ("round " + std::to_string (round + 1));
-        if (GetParam().before == Before::escapeClosedTheMenu)
+        if (GetParam().before == Before::nothing)
+        {
+            if (round > 0)
+                break;
+        }
+        else if (GetParam().before == Before::escapeClosedTheMenu)
         {
             screen.click (fileTitle);
             ASSERT_TRUE (p.run->waitForScreen (fileMenuShows)) << "the menu did not open to be closed";
-            ASSERT_TRUE (settle (*p.run));
+            ASSERT_TRUE (p.run->waitUntilStill());
             screen.key ("Escape");
             ASSERT_TRUE (p.run->waitForScreen ([] (const ScreenMap& m) { return ! fileMenuShows (m); }))
                 << "Escape left the menu open";
@@ -67,7 +73,7 @@ TEST_P (MenuTitle, OneClickOpensTheMenuAndItStaysOpen)
             ASSERT_TRUE (p.run->clickTitled ("Edit"));
             const auto entry = p.run->waitForTitled ("Select All");
             ASSERT_TRUE (entry) << "the Edit menu did not open";
-            ASSERT_TRUE (settle (*p.run));
+            ASSERT_TRUE (p.run->waitUntilStill());
             p.clickAndHold (entry->centre());
             ASSERT_TRUE (p.run->waitForScreen ([] (const ScreenMap& m) { return m.titled ("Select All") == nullptr; }))
                 << "choosing the entry left the menu open";
@@ -78,11 +84,11 @@ TEST_P (MenuTitle, OneClickOpensTheMenuAndItStaysOpen)
             ASSERT_TRUE (waitUntil ([&] { return ! unmanagedWindowsOf (p.user, *p.run).empty(); }, 10s))
                 << "no tip showed over the zoom button";
         }
-        ASSERT_TRUE (settle (*p.run));
+        ASSERT_TRUE (p.run->waitUntilStill());
 
         screen.click (fileTitle);
         EXPECT_TRUE (p.run->waitForScreen (fileMenuShows, 5s)) << "the click on the title did not open its menu";
-        ASSERT_TRUE (settle (*p.run));
+        ASSERT_TRUE (p.run->waitUntilStill());
         const auto after = p.run->screen();
         ASSERT_TRUE (after);
         ASSERT_TRUE (fileMenuShows (*after)) << "the menu closed by itself; the screen showed:\n" << after->describe();
@@ -94,7 +100,9 @@ TEST_P (MenuTitle, OneClickOpensTheMenuAndItStaysOpen)
 
 INSTANTIATE_TEST_SUITE_P (
     Cases, MenuTitle,
-    ::testing::Values (TitleCase { "openbox_afterEscape", WindowManagerKind::openbox, Before::escapeClosedTheMenu },
+    ::testing::Values (TitleCase { "openbox_atTheStart", WindowManagerKind::openbox, Before::nothing },
+                       TitleCase { "twm_atTheStart", WindowManagerKind::twm, Before::nothing },
+                       TitleCase { "openbox_afterEscape", WindowManagerKind::openbox, Before::escapeClosedTheMenu },
                        TitleCase { "openbox_afterAnEntry", WindowManagerKind::openbox, Before::anEntryWasChosen },
                        TitleCase { "openbox_afterATip", WindowManagerKind::openbox, Before::aTipShowed },
                        TitleCase { "twm_afterEscape", WindowManagerKind::twm, Before::escapeClosedTheMenu }),

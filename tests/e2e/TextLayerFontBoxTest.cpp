@@ -2,7 +2,8 @@
 // its list of fonts and the list stays open, after Escape closed the list
 // before and after a font was chosen from it.
 
-#include "tests/e2e/ProgramAtRest.h"
+#include "tests/e2e/support/DocumentSteps.h"
+#include "tests/e2e/support/UserSteps.h"
 
 namespace lumetra::e2e
 {
@@ -42,39 +43,25 @@ TEST_P (FontBox, OneClickOpensTheListOfFonts)
                 textEntry = item;
         return textEntry.has_value();
     })) << "the add list did not open";
-    ASSERT_TRUE (settle (*p.run));
+    ASSERT_TRUE (p.run->waitUntilStill());
     screen.click (textEntry->centre());
     ASSERT_TRUE (p.run->waitForNamed ("RipSubLayerTextFontComboBox")) << "no text layer's panel showed";
-    ASSERT_TRUE (settle (*p.run));
+    ASSERT_TRUE (p.run->waitUntilStill());
 
     // The panel's page scrolls, by the wheel, until the box shows whole.
-    std::optional<ScreenItem> box;
-    for (int turn = 0; turn < 40 && ! box; ++turn)
-    {
-        const auto map = p.run->screen();
-        ASSERT_TRUE (map);
-        const auto* page = map->named ("SxLayoutComponentScroller");
-        const auto* found = map->named ("RipSubLayerTextFontComboBox");
-        ASSERT_TRUE (page != nullptr && found != nullptr);
-        if (page->bounds.contains (found->bounds))
-        {
-            box = *found;
-            break;
-        }
-        screen.moveTo (page->centre());
-        screen.click (page->centre(), found->bounds.getY() > page->bounds.getCentreY() ? 5 : 4);
-        settle (*p.run);
-    }
-    ASSERT_TRUE (box) << "the font box never scrolled into view";
+    ASSERT_TRUE (scrollIntoView (*p.run, screen, "RipSubLayerTextFontComboBox"));
 
     // Three rounds, the list closed with Escape or by a choice between
     // them: a list that closes by itself does not always do so at once.
     for (int round = 0; round < 3; ++round)
     {
         SCOPED_TRACE ("round " + std::to_string (round + 1));
-        screen.click (box->centre());
+        // Where the box is now: a font chosen may lay the panel out anew.
+        const auto box = waitForStill (*p.run, [] (const ScreenMap& m) { return m.named ("RipSubLayerTextFontComboBox"); });
+        ASSERT_TRUE (box);
+        ASSERT_TRUE (screen.click (box->centre()));
         EXPECT_TRUE (p.run->waitForScreen (fontListShows, 5s)) << "the click did not open the list of fonts";
-        ASSERT_TRUE (settle (*p.run));
+        ASSERT_TRUE (p.run->waitUntilStill());
         const auto after = p.run->screen();
         ASSERT_TRUE (after);
         ASSERT_TRUE (fontListShows (*after)) << "the list of fonts closed by itself; the screen showed:\n"
@@ -91,7 +78,9 @@ TEST_P (FontBox, OneClickOpensTheListOfFonts)
         }
         ASSERT_TRUE (p.run->waitForScreen ([] (const ScreenMap& m) { return ! fontListShows (m); }))
             << "the list stayed open";
-        ASSERT_TRUE (settle (*p.run));
+        // A font chosen draws the layer again, behind the busy card that
+        // takes all input while it shows: the user waits for it to go.
+        ASSERT_TRUE (p.run->waitUntilIdle());
     }
 }
 

@@ -2,7 +2,7 @@
 // button to the next grows the tip's window for the longer tip, and the
 // whole tip shows at once, its frame all round.
 
-#include "tests/e2e/ProgramAtRest.h"
+#include "tests/e2e/support/UserSteps.h"
 
 namespace lumetra::e2e
 {
@@ -70,7 +70,7 @@ TEST_P (TipToTheNextButton, TheGrownTipShowsWhole)
     screen.moveTo (fromCentre);
     std::optional<XWindow> first;
     ASSERT_TRUE (waitUntil ([&] { first = tipWindow (p); return first.has_value(); }, 10s)) << "no tip showed";
-    ASSERT_TRUE (settle (*p.run));
+    ASSERT_TRUE (p.run->waitUntilStill());
     first = tipWindow (p);
     ASSERT_TRUE (first);
 
@@ -82,7 +82,7 @@ TEST_P (TipToTheNextButton, TheGrownTipShowsWhole)
         grown = tipWindow (p);
         return grown && grown->content.getWidth() > first->content.getWidth();
     }, 10s)) << "the tip did not grow for the longer tip";
-    ASSERT_TRUE (settle (*p.run));
+    ASSERT_TRUE (p.run->waitUntilStill());
     grown = tipWindow (p);
     ASSERT_TRUE (grown);
 

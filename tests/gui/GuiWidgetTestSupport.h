@@ -116,7 +116,9 @@ public:
         }();
         juce::ignoreUnused (listening);
 
-        const auto lockFile = juce::File::getSpecialLocation (juce::File::tempDirectory)
+        // Beside the server when it is the test's own (tests/support/with-own-display).
+        const auto folder = juce::SystemStats::getEnvironmentVariable ("LUMETRA_TEST_DISPLAY_FOLDER", {});
+        const auto lockFile = (folder.isNotEmpty() ? juce::File (folder) : juce::File::getSpecialLocation (juce::File::tempDirectory))
                                   .getChildFile ("lumetra-display-" + display.retainCharacters ("0123456789.") + ".lock");
         const int fd = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (fd < 0)

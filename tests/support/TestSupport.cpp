@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -14,7 +16,7 @@ namespace lumetra::test
 namespace
 {
 const char* const homeVariables[] = { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                                      "XDG_DOCUMENTS_DIR", "XDG_PICTURES_DIR" };
+                                      "XDG_DOCUMENTS_DIR", "XDG_PICTURES_DIR", "XDG_RUNTIME_DIR" };
 
 // A name in `folder` that nothing has yet: prefix, random digits, suffix.
 juce::File unusedChild (const juce::File& folder, const juce::String& prefix, const juce::String& suffix = {})
@@ -54,6 +56,11 @@ TemporaryHome::TemporaryHome()
     set ("XDG_CACHE_HOME", root.getChildFile (".cache"));
     set ("XDG_DOCUMENTS_DIR", root.getChildFile ("Documents"));
     set ("XDG_PICTURES_DIR", root.getChildFile ("Pictures"));
+    // The runtime folder is the user's alone, as the system makes it: a
+    // program started here keeps its second-start socket in it, not in a
+    // folder of the machine's temporary folder.
+    set ("XDG_RUNTIME_DIR", root.getChildFile ("runtime"));
+    ::chmod (root.getChildFile ("runtime").getFullPathName().toRawUTF8(), 0700);
 }
 
 TemporaryHome::~TemporaryHome()
@@ -65,7 +72,14 @@ TemporaryHome::~TemporaryHome()
         else
             unsetenv (name);
     }
-    root.deleteRecursively();
+    removeFolder (root);
+}
+
+bool removeFolder (const juce::File& folder)
+{
+    std::error_code error;
+    std::filesystem::remove_all (folder.getFullPathName().toStdString(), error);
+    return ! error && ! folder.exists();
 }
 
 TemporaryFolder::TemporaryFolder() : folder (makeUniqueTempFolder ("lumetra-test-"))
@@ -74,7 +88,7 @@ TemporaryFolder::TemporaryFolder() : folder (makeUniqueTempFolder ("lumetra-test
 
 TemporaryFolder::~TemporaryFolder()
 {
-    folder.deleteRecursively();
+    removeFolder (folder);
 }
 
 juce::File temporaryHomeFile (const juce::String& suffix)

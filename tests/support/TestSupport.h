@@ -23,9 +23,9 @@ constexpr bool underSanitizers = true;
 constexpr bool underSanitizers = false;
 #endif
 
-// Points HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME and the XDG
-// user folders at a fresh temporary folder for its lifetime, and restores
-// the previous values afterwards.
+// Points HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME,
+// XDG_RUNTIME_DIR and the XDG user folders at a fresh temporary folder for
+// its lifetime, and restores the previous values afterwards.
 class TemporaryHome
 {
 public:
@@ -38,6 +38,12 @@ private:
     juce::File root;
     juce::StringPairArray saved;
 };
+
+// Removes the folder and everything in it, sockets included (the
+// framework's own recursive delete takes a socket for a folder, fails to
+// remove it, and so leaves the folders around it behind). False when
+// something stays.
+bool removeFolder (const juce::File& folder);
 
 // A fresh, empty temporary folder that is deleted with the object.
 class TemporaryFolder

@@ -543,24 +543,29 @@ bool Desktop::keyboardIsWithinWindowAt (juce::Point<int> position)
     return false;
 }
 
-void Desktop::click (juce::Point<int> position, int button)
+bool Desktop::click (juce::Point<int> position, int button)
 {
     moveTo (position);
     press (button);
     // A click as a hand makes it: the button is down for a moment, and a
     // window manager that gives the keyboard to a window clicked (taking the
     // press itself first, then letting the window have it) has done so
-    // before the button comes up.
+    // before the button comes up. The wheel's buttons give no keyboard.
     std::this_thread::sleep_for (30ms);
-    waitUntil ([&] { return keyboardIsWithinWindowAt (position); }, 500ms);
+    const bool keyboardThere = button > 3 || waitUntil ([&] { return keyboardIsWithinWindowAt (position); }, 3s);
     release (button);
+    if (! keyboardThere)
+        ADD_FAILURE() << "A click at " << position.toString() << " did not give the window there the keyboard";
+    return keyboardThere;
 }
 
-void Desktop::doubleClick (juce::Point<int> position)
+bool Desktop::doubleClick (juce::Point<int> position)
 {
-    click (position);
+    if (! click (position))
+        return false;
     press();
     release();
+    return true;
 }
 
 void Desktop::drag (juce::Point<int> from, juce::Point<int> to, int steps)

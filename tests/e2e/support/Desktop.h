@@ -94,8 +94,11 @@ public:
     void moveTo (juce::Point<int> position);
     void press (int button = 1);
     void release (int button = 1);
-    void click (juce::Point<int> position, int button = 1);
-    void doubleClick (juce::Point<int> position);
+    // A click, or a turn of the wheel (buttons 4 and 5). False (and a
+    // failure) when the window clicked never got the keyboard, as a window
+    // manager gives it to a window clicked.
+    bool click (juce::Point<int> position, int button = 1);
+    bool doubleClick (juce::Point<int> position);
     // Presses at `from`, moves in steps to `to` and lets go there.
     void drag (juce::Point<int> from, juce::Point<int> to, int steps = 12);
     // A key with its modifiers, as "ctrl+s", "ctrl+shift+z", "Return",

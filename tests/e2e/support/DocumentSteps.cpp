@@ -28,32 +28,26 @@ bool showsNow (ProgramRun& run, const std::function<bool (const ScreenMap&)>& sh
     return map && shown (*map);
 }
 
-// Clicks what `find` picks until the screen shows what the click brings, as
-// a user clicks again when the first click did not take (a list that is
-// still coming in takes no click). False (and a failure) when it never does.
-bool clickUntil (ProgramRun& run, const std::function<const ScreenItem* (const ScreenMap&)>& find,
-                 const juce::String& what, const std::function<bool (const ScreenMap&)>& brought)
+// Clicks what `find` picks, once it shows, is enabled and stands still, and
+// waits until the screen shows what the click brings. False (and a failure)
+// when it never does: a click the program ignored.
+bool clickFor (ProgramRun& run, const std::function<const ScreenItem* (const ScreenMap&)>& find,
+               const juce::String& what, const std::function<bool (const ScreenMap&)>& brought)
 {
-    for (int attempt = 0; attempt < 4; ++attempt)
-    {
-        if (! run.clickWhen (find, what, stepLimit))
-            return false;
-        if (waitUntil ([&] { return showsNow (run, brought); }, 5s))
-            return true;
-        // Gone: the click took, what it brings is on its way.
-        if (showsNow (run, [&] (const ScreenMap& m) { return find (m) == nullptr; }))
-            return waitUntil ([&] { return showsNow (run, brought); }, stepLimit);
-    }
-    ADD_FAILURE() << "Clicks on " << what << " brought nothing";
+    if (! run.clickWhen (find, what, stepLimit))
+        return false;
+    if (waitUntil ([&] { return showsNow (run, brought); }, stepLimit))
+        return true;
+    ADD_FAILURE() << "A click on " << what << " brought nothing";
     return false;
 }
 
 bool openListAndChoose (ProgramRun& run, const juce::String& button, const juce::String& entry,
                         const std::function<bool (const ScreenMap&)>& brought)
 {
-    return clickUntil (run, [&] (const ScreenMap& m) { return m.named (button); }, "'" + button + "'",
+    return clickFor (run, [&] (const ScreenMap& m) { return m.named (button); }, "'" + button + "'",
                        [&] (const ScreenMap& m) { return listEntry (m, entry) != nullptr; })
-        && clickUntil (run, [&] (const ScreenMap& m) { return listEntry (m, entry); }, "list entry \"" + entry + "\"",
+        && clickFor (run, [&] (const ScreenMap& m) { return listEntry (m, entry); }, "list entry \"" + entry + "\"",
                        [&] (const ScreenMap& m) { return listEntry (m, entry) == nullptr && brought (m); });
 }
 
@@ -81,9 +75,8 @@ std::unique_ptr<ProgramRun> startAndTakeTheWindow (ProgramUser& user, const juce
     const auto window = run->waitForMainWindow();
     if (! window)
         return nullptr;
-    auto& screen = user.screen();
-    // Until the window takes the keyboard (its menus are no longer greyed),
-    // a click on its title bar now and then.
+    // The window takes the keyboard (its menus are no longer greyed) at a
+    // click on its title bar.
     const auto menusOn = [&] {
         const auto map = run->screen();
         if (! map)
@@ -98,11 +91,14 @@ std::unique_ptr<ProgramRun> startAndTakeTheWindow (ProgramUser& user, const juce
             }
         return menus > 0;
     };
-    for (int attempt = 0; attempt < 10 && ! menusOn(); ++attempt)
+    auto& screen = user.screen();
+    if (! screen.click ({ window->content.getCentreX(), window->content.getY() - 8 }))
+        return nullptr;
+    screen.moveTo (window->content.getCentre());
+    if (! waitUntil (menusOn, stepLimit))
     {
-        screen.click ({ window->content.getCentreX(), window->content.getY() - 8 });
-        screen.moveTo (window->content.getCentre());
-        waitUntil (menusOn, 2s);
+        ADD_FAILURE() << "The window's menus stayed greyed after a click on its title bar";
+        return nullptr;
     }
     if (! run->waitUntilIdle (60s))
         return nullptr;
@@ -129,6 +125,11 @@ bool scrollIntoView (ProgramRun& run, Desktop& screen, const juce::String& name)
 {
     for (int step = 0; step < 40; ++step)
     {
+        // The user turns the wheel while the program waits for them: while
+        // it works it shows its busy card over the canvas, which takes all
+        // input to itself.
+        if (! run.waitUntilIdle (stepLimit))
+            return false;
         const auto map = run.waitForScreen ([&] (const ScreenMap& m) { return m.named (name) != nullptr; }, stepLimit);
         if (! map)
             return false;
@@ -159,15 +160,18 @@ bool scrollIntoView (ProgramRun& run, Desktop& screen, const juce::String& name)
         const auto before = item->bounds;
         screen.moveTo (*where);
         screen.click (*where, item->bounds.getBottom() > page->visibleBounds.getBottom() ? 5 : 4);
-        // A turn the page did not follow (on a loaded machine the program
-        // may take it late, or not at all) is turned again at the next step,
-        // as a user turns the wheel again.
-        waitUntil ([&]
+        // Each turn moves the page; one it did not follow is a turn the
+        // program lost.
+        if (! waitUntil ([&]
+            {
+                const auto m = run.screen();
+                const auto* moved = m ? m->named (name) : nullptr;
+                return ! m || (moved != nullptr && moved->bounds != before);
+            }, stepLimit))
         {
-            const auto m = run.screen();
-            const auto* moved = m ? m->named (name) : nullptr;
-            return ! m || (moved != nullptr && moved->bounds != before);
-        }, 5s);
+            ADD_FAILURE() << "A turn of the wheel over the page that holds '" << name << "' did not move it";
+            return false;
+        }
         if (! run.isRunning())
             return false;
     }

@@ -1,4 +1,6 @@
 #include "tests/e2e/support/ProgramRun.h"
+#include "tests/e2e/support/UserSteps.h"
+#include "tests/support/TestSupport.h"
 
 #include <algorithm>
 #include <csignal>
@@ -184,7 +186,7 @@ ProgramUser::ProgramUser (WindowManagerKind windowManager, juce::Point<int> scre
 ProgramUser::~ProgramUser()
 {
     desktop.reset();
-    root.deleteRecursively();
+    test::removeFolder (root);
 }
 
 juce::File ProgramUser::settingsFile() const
@@ -408,8 +410,7 @@ bool ProgramRun::clickWhen (const std::function<const ScreenItem* (const ScreenM
         ADD_FAILURE() << "No enabled " << what << " showed where a click reaches it";
         return false;
     }
-    user.screen().click (*target);
-    return true;
+    return user.screen().click (*target);
 }
 
 bool ProgramRun::clickNamed (const juce::String& name, std::chrono::milliseconds limit)
@@ -464,74 +465,13 @@ bool ProgramRun::chooseMenu (const juce::String& menu, const juce::String& entry
     auto& screen = user.screen();
     screen.moveTo (*where);
     std::this_thread::sleep_until (shown + 300ms);
-    screen.click (*where);
-    return true;
+    return screen.click (*where);
 }
 
 bool ProgramRun::answerFileDialog (const juce::String& title, const juce::File& file)
 {
-    // The dialog's name box: the one text box of the dialog outside its
-    // folder list's box.
-    const auto nameBoxOf = [&] (const ScreenMap& m) -> const ScreenItem*
-    {
-        const ScreenItem* box = nullptr;
-        const auto windows = m.windows();
-        for (const auto* window : windows)
-            if (window->title == title || window->name == title)
-                for (const auto* item : m.inside (*window))
-                    if (item->role == "editableText" && item->path.upToLastOccurrenceOf (".", false, false) != ""
-                        && m.items.end() != std::find_if (m.items.begin(), m.items.end(), [&] (const ScreenItem& parent)
-                           { return parent.path == item->path.upToLastOccurrenceOf (".", false, false) && parent.role == "group"; }))
-                        box = item;
-        return box;
-    };
-    const auto map = waitForScreen ([&] (const ScreenMap& m)
-    {
-        const auto* box = nameBoxOf (m);
-        return box != nullptr && box->isEnabled();
-    });
-    const auto* box = map ? nameBoxOf (*map) : nullptr;
-    if (! map || box == nullptr)
-    {
-        ADD_FAILURE() << "No file dialog titled " << title << " with a name box showed";
-        return false;
-    }
-    auto& screen = user.screen();
-    const auto where = whereOnTheScreen (*map, *box);
-    if (! where)
-    {
-        ADD_FAILURE() << "The file dialog " << title << " is not on the screen";
-        return false;
-    }
-    screen.click (*where);
-    screen.key ("ctrl+a");
-
-    // A name in the folder the dialog shows is typed alone; a name
-    // elsewhere as its whole path, which Return takes as the way to its
-    // folder (the box keeps the name alone), and Return once more chooses.
-    const ScreenItem* folder = nullptr;
-    for (const auto& item : map->items)
-        if (item.name == "path" && item.role == "comboBox" && item.path.startsWith (box->path.upToFirstOccurrenceOf (".", true, false)))
-            folder = &item;
-    if (folder != nullptr && juce::File (folder->text) == file.getParentDirectory())
-    {
-        screen.type (file.getFileName());
-        screen.key ("Return");
-        return true;
-    }
-    screen.type (file.getFullPathName());
-    screen.key ("Return");
-    const auto boxPath = box->path;
-    if (! waitForScreen ([&] (const ScreenMap& m)
-        {
-            for (const auto& item : m.items)
-                if (item.path == boxPath)
-                    return item.text == file.getFileName();
-            return false;
-        }))
-        return false;
-    screen.key ("Return");
-    return true;
+    Hand hand (user, *this);
+    return giveFileDialog (hand, title, file);
 }
 
 int ProgramRun::cpuTicks()
@@ -611,6 +551,34 @@ bool ProgramRun::waitUntilIdle (std::chrono::milliseconds limit)
     {
         ADD_FAILURE() << "The program did not come to rest: " << (isRunning() ? lastReason : juce::String ("it is not running"));
         keepScreenshot ("not-at-rest");
+        return false;
+    }
+    return true;
+}
+
+bool ProgramRun::waitUntilStill (std::chrono::milliseconds limit)
+{
+    int last = -1, still = 0;
+    const bool done = waitUntil ([&]
+    {
+        if (! isRunning())
+            return true;
+        const auto ticks = cpuTicks();
+        still = last >= 0 && ticks - last <= 1 && ! anyThreadRunnable() ? still + 1 : 0;
+        if (still == 0)
+            last = ticks;
+        if (still < 3)
+        {
+            std::this_thread::sleep_for (50ms);
+            return false;
+        }
+        return askForTheMap (limit).has_value();
+    }, limit);
+    if (! done || ! isRunning())
+    {
+        ADD_FAILURE() << "The program did not finish what it was doing: "
+                      << (isRunning() ? "it kept working or did not answer" : "it is not running");
+        keepScreenshot ("not-still");
         return false;
     }
     return true;

@@ -106,6 +106,12 @@ public:
     // still for 300 ms, nothing modal is up and its menus are not greyed (as
     // they are while it renders).
     bool waitUntilIdle (std::chrono::milliseconds limit = 30s);
+    // Waits until what the program was last asked to do is done and drawn:
+    // its processor time stands still (a tick at most over three looks 50 ms
+    // apart), none of its threads runs or waits for a processor, and it
+    // answers what the screen shows. Unlike waitUntilIdle, a dialog, a menu
+    // or a held button may be up. False (and a failure) when it does not.
+    bool waitUntilStill (std::chrono::milliseconds limit = 20s);
 
     // Clicks the middle of the named (or titled) item once it shows and is
     // enabled; false (and a failure) when it does not show.
@@ -119,8 +125,8 @@ public:
     // Chooses an entry of the menu bar's menu, by their titles, as a user
     // does: a click on the menu's title, then on the entry.
     bool chooseMenu (const juce::String& menu, const juce::String& entry);
-    // Answers the file dialog with that title with the file: a click into
-    // its name box, the whole name replaced by the file's full path, Return.
+    // Answers the file dialog with that title with the file, typed as soon
+    // as the dialog shows (see giveFileDialog in UserSteps.h).
     bool answerFileDialog (const juce::String& title, const juce::File& file);
 
     // Keeps a screenshot of the whole screen beside the test's evidence

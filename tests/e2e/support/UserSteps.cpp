@@ -18,77 +18,20 @@ void Hand::pause()
     std::this_thread::sleep_for (40ms);
 }
 
-void Hand::rest()
-{
-    // The hand never holds quite still: a pixel aside and back after the
-    // last input, which has the program read whatever still waits in its
-    // queue.
-    pause();
-    user.screen().moveTo (at + juce::Point<int> (at.x > 0 ? -1 : 1, 0));
-    user.screen().moveTo (at);
-    pause();
-}
-
-namespace
-{
-// The program's topmost window under the position, null when none.
-const ScreenItem* windowAt (const ScreenMap& map, juce::Point<int> position)
-{
-    const ScreenItem* found = nullptr;
-    for (const auto* window : map.windows())
-        if (window->bounds.contains (position))
-            found = window;
-    return found;
-}
-} // namespace
-
 bool Hand::click (juce::Point<int> position)
 {
-    auto& screen = user.screen();
-    const auto before = run.screen();
-    if (! before)
-        return false;
-    const auto* window = windowAt (*before, position);
-    const bool hadKeyboard = window == nullptr || window->flags.containsChar ('F');
-    const auto windowPath = window != nullptr ? window->path : juce::String();
-
-    moveTo (position);
+    at = position;
+    const bool taken = user.screen().click (position);
     pause();
-    screen.press();
-    pause();
-    // A press on a window without the keyboard goes to the window manager
-    // first, which gives the window the keyboard and then lets the press
-    // through; the button comes up once it has, as a hand's does.
-    if (! hadKeyboard)
-        waitUntil ([&]
-        {
-            const auto now = run.screen();
-            if (! now)
-                return true;
-            for (const auto* w : now->windows())
-                if (w->path == windowPath)
-                    return w->flags.containsChar ('F');
-            return true;
-        }, 3s);
-    screen.release();
-    rest();
-    return run.isRunning();
+    return taken && run.isRunning();
 }
 
 bool Hand::doubleClick (juce::Point<int> position)
 {
-    auto& screen = user.screen();
-    moveTo (position);
+    at = position;
+    const bool taken = user.screen().doubleClick (position);
     pause();
-    for (int i = 0; i < 2; ++i)
-    {
-        screen.press();
-        pause();
-        screen.release();
-        pause();
-    }
-    rest();
-    return run.isRunning();
+    return taken && run.isRunning();
 }
 
 bool Hand::drag (juce::Point<int> from, juce::Point<int> to)
@@ -105,14 +48,14 @@ bool Hand::drag (juce::Point<int> from, juce::Point<int> to)
         pause();
     }
     screen.release();
-    rest();
+    pause();
     return run.isRunning();
 }
 
 bool Hand::key (const juce::String& combination)
 {
     user.screen().key (combination);
-    rest();
+    pause();
     return run.isRunning();
 }
 
@@ -123,7 +66,6 @@ bool Hand::type (const juce::String& text)
         user.screen().type (juce::String::charToString (c));
         pause();
     }
-    rest();
     return run.isRunning();
 }
 
@@ -152,6 +94,44 @@ void StartedOnAPhoto::SetUp()
     window = startWithPhoto (user, run, photo);
     ASSERT_TRUE (window);
     hand.emplace (user, *run);
+}
+
+ProgramOnAPhoto::ProgramOnAPhoto (WindowManagerKind windowManager, int photoWidth, int photoHeight)
+    : user (windowManager)
+{
+    if (! user.isReady())
+        return;
+    const auto photo = writePhoto (user.pictures().getChildFile ("photo.jpg"), photoWidth, photoHeight);
+    if (const auto shown = startWithPhoto (user, run, photo))
+    {
+        window = *shown;
+        ready = run->waitUntilStill();
+    }
+}
+
+bool ProgramOnAPhoto::clickAndHold (juce::Point<int> at)
+{
+    auto& screen = user.screen();
+    screen.moveTo (at);
+    screen.press();
+    const bool taken = run->waitUntilStill();
+    screen.release();
+    return taken;
+}
+
+double differingShare (const juce::Image& a, const juce::Image& b, int tolerance)
+{
+    const auto pixels = (double) juce::jmax (1, a.getWidth() * a.getHeight());
+    return (double) countDifferentPixels (a, b, tolerance) / pixels;
+}
+
+std::vector<XWindow> unmanagedWindowsOf (ProgramUser& user, ProgramRun& run)
+{
+    std::vector<XWindow> found;
+    for (const auto& w : user.screen().windowsOf (run.pid()))
+        if (w.viewable && w.overrideRedirect)
+            found.push_back (w);
+    return found;
 }
 
 void tellHowItEnded (ProgramRun& run)
@@ -256,6 +236,9 @@ const ScreenItem* nameBoxOf (const ScreenMap& map, const ScreenItem& dialog)
 bool giveFileDialog (Hand& hand, const juce::String& title, const juce::File& target)
 {
     auto& run = hand.program();
+    // The user types as soon as the dialog shows, drawn with its name box:
+    // the box has the keyboard and its name is selected, so the typing
+    // replaces it.
     if (! run.waitForWindowTitled (title))
         return false;
     const auto map = run.waitForScreen ([&] (const ScreenMap& m)
@@ -265,29 +248,13 @@ bool giveFileDialog (Hand& hand, const juce::String& title, const juce::File& ta
     });
     if (! map)
         return false;
-    const auto* dialog = windowTitled (*map, title);
-
-    // The click into the name box can go once the dialog takes typing at
-    // once (the name box then has the keyboard focus when the dialog opens).
-    if (! hand.click (nameBoxOf (*map, *dialog)->centre()))
-        return false;
-    // Typed once the dialog's window has the keyboard and the box its focus.
-    const auto nameBoxFocused = [&] (const ScreenMap& m)
-    {
-        const auto* d = windowTitled (m, title);
-        const auto* box = d != nullptr ? nameBoxOf (m, *d) : nullptr;
-        return box != nullptr && d->flags.containsChar ('F') && box->hasFocus();
-    };
-    if (! run.waitForScreen (nameBoxFocused))
-        return false;
 
     // In the target's folder the name alone; elsewhere the whole path, whose
     // first Return takes the dialog to the target's folder with the name
     // alone in the box.
     const bool inTheFolder = std::any_of (map->items.begin(), map->items.end(), [&] (const ScreenItem& item)
                                           { return item.role == "comboBox" && item.text == target.getParentDirectory().getFullPathName(); });
-    if (! hand.key ("ctrl+a") || ! hand.type (inTheFolder ? target.getFileName() : target.getFullPathName())
-        || ! hand.key ("Return"))
+    if (! hand.type (inTheFolder ? target.getFileName() : target.getFullPathName()) || ! hand.key ("Return"))
         return false;
     if (! inTheFolder)
     {

@@ -13,16 +13,12 @@ namespace lumetra::e2e
 {
 // The user's hand on the pointer and the keys of one run of the program.
 //
-// Input comes at a hand's pace, a few hundredths of a second between one
-// press, release or key and the next, and before the test next asks what
-// the screen shows: the framework reads the X server's events only when
-// more arrive on its connection, and an event that one of its own round
-// trips (the screen map's look at which window has the keyboard, the
-// tooltip's look at the pointer) took into the client library's queue
-// waits there until the next one comes. Input sent back to back with such
-// round trips in between is read late or, as the last of its kind, not
-// until the hand moves again; no hand is that fast, nor that still (after
-// each action the pointer moves a pixel aside and back).
+// Each action is given once, at a hand's pace: a few hundredths of a second
+// between one press, release or key and the next, and before the test next
+// asks what the screen shows. The pointer goes only where the action takes
+// it and stays there, as a user's does: an input the program leaves waiting
+// in its queue until something else arrives is a fault the user meets, and
+// a test through the hand meets it too.
 class Hand
 {
 public:
@@ -42,8 +38,6 @@ public:
 
 private:
     static void pause();
-    // After an action: see rest() in the source.
-    void rest();
 
     ProgramUser& user;
     ProgramRun& run;
@@ -69,6 +63,34 @@ protected:
     std::optional<XWindow> window;
     std::optional<Hand> hand;
 };
+
+// A user of their own with the program started on a photo of the given
+// size under the window manager, the main window shown and still, the
+// pointer resting on it; `ready` tells whether all that came about.
+struct ProgramOnAPhoto
+{
+    explicit ProgramOnAPhoto (WindowManagerKind windowManager, int photoWidth = 1200, int photoHeight = 900);
+
+    // A click as a hand gives it: onto the place, the button pressed, held
+    // until the program has taken the press, and let go. (A menu takes an
+    // entry when the button goes up over it after it saw the button down.)
+    bool clickAndHold (juce::Point<int> at);
+    // The screen's pixels in an area.
+    juce::Image grab (juce::Rectangle<int> area) { return user.screen().grab (area); }
+
+    ProgramUser user;
+    std::unique_ptr<ProgramRun> run;
+    XWindow window;
+    bool ready = false;
+};
+
+// The share of the pixels of two pictures of one size that differ by more
+// than `tolerance` in a channel (1 when the sizes differ).
+double differingShare (const juce::Image& a, const juce::Image& b, int tolerance = 8);
+
+// The program's viewable windows that the window manager leaves alone (its
+// menus and tips), none when it shows none.
+std::vector<XWindow> unmanagedWindowsOf (ProgramUser& user, ProgramRun& run);
 
 // A failure that says how the program ended (its exit code or signal and
 // its standard error), when it is no longer running.

@@ -137,26 +137,10 @@ bool XdndSource::dropFiles (unsigned long target, juce::Point<int> at, const juc
 
     bool answered = false, accepted = false, dropped = false;
     const auto end = std::chrono::steady_clock::now() + limit;
-    auto nextReminder = std::chrono::steady_clock::now() + 200ms;
+    // The pointer holds still over the target: the source says its place
+    // once, and after the drop nothing moves.
     while (std::chrono::steady_clock::now() < end)
     {
-        // A source tells the target the pointer's place again as it moves,
-        // and the pointer moves on after the drop; either has a target that
-        // has not read the last message yet read it.
-        if (std::chrono::steady_clock::now() >= nextReminder)
-        {
-            if (! dropped)
-                c.send (target, c.position, source, 0, ((long) at.x << 16) | (long) at.y, CurrentTime,
-                        (long) c.actionCopy);
-            else
-            {
-                XTestFakeRelativeMotionEvent (c.display, 1, 0, CurrentTime);
-                XTestFakeRelativeMotionEvent (c.display, -1, 0, CurrentTime);
-                XFlush (c.display);
-            }
-            nextReminder = std::chrono::steady_clock::now() + 200ms;
-        }
-
         while (XPending (c.display) > 0)
         {
             XEvent event;
