@@ -441,6 +441,7 @@ void QuorMainWindow::start()
     // known yet decided whether the window came back a frame higher, and as
     // tall as it was closed.
     setUsingNativeTitleBar (true);
+    lumetra::platform::handOverPlacesAsTheContents();
     addToDesktop();
     windowLookAndFeel = std::make_unique<SxMainWindowLookAndFeel>();
     setLookAndFeel (windowLookAndFeel.get());

@@ -3,7 +3,9 @@
 // content stands where it stood, as large as it was, under openbox (which
 // tells the frame it puts around a window) and twm (which tells none).
 
-#include "tests/e2e/support/ProgramRun.h"
+#include "tests/e2e/support/UserSteps.h"
+
+#include <thread>
 
 namespace lumetra::e2e
 {
@@ -82,6 +84,107 @@ TEST_P (WindowPlace, ComesBackWhereTheUserLeftIt)
         EXPECT_EQ (window->content, left) << "the window's content came back at " << window->content.toString()
                                           << ", not where it was left, " << left.toString();
         ASSERT_TRUE (quitFromTheMenu (user, *run));
+    }
+}
+
+// The dialog's name box (its one text box outside the folder list), once
+// the dialog shows with the keyboard in that box; none (and a failure) when
+// it does not.
+std::optional<ScreenMap> dialogTakingANameAtOnce (ProgramRun& run, const juce::String& title)
+{
+    const auto nameBoxOf = [] (const ScreenMap& map, const ScreenItem& dialog) -> const ScreenItem*
+    {
+        const ScreenItem* found = nullptr;
+        for (const auto* item : map.inside (dialog))
+            if (item->role == "editableText")
+                if (const auto* parent = map.parentOf (*item); parent == nullptr || parent->role != "comboBox")
+                    found = item;
+        return found;
+    };
+    return run.waitForScreen ([&] (const ScreenMap& m)
+    {
+        const auto* dialog = windowTitled (m, title);
+        const auto* box = dialog != nullptr ? nameBoxOf (m, *dialog) : nullptr;
+        return box != nullptr && dialog->flags.containsChar ('F') && box->hasFocus();
+    });
+}
+
+// Answers the file dialog that the keys opened: the name typed at once into
+// its name box, and Return; true once the dialog has gone.
+bool typeIntoTheDialog (Hand& hand, const juce::String& title, const juce::String& name)
+{
+    auto& run = hand.program();
+    if (! dialogTakingANameAtOnce (run, title) || ! hand.type (name) || ! hand.key ("Return"))
+        return false;
+    return run.waitForScreen ([&] (const ScreenMap& m) { return windowTitled (m, title) == nullptr; }).has_value();
+}
+
+// Under twm the window stays where it is through the user's work: saves,
+// photos opened into the document, undos and redos, each after the user
+// has looked at the last one's result for a few seconds.
+TEST (WindowStaysPut, ThroughSavesOpensUndosAndRedosUnderTwm)
+{
+    ProgramUser user (WindowManagerKind::twm);
+    ASSERT_TRUE (user.isReady());
+    const auto photo = writePhoto (user.pictures().getChildFile ("photo.jpg"), 320, 240);
+    writePhoto (user.pictures().getChildFile ("other.jpg"), 200, 150);
+    std::unique_ptr<ProgramRun> run;
+    const auto window = startWithPhoto (user, run, photo);
+    ASSERT_TRUE (window);
+    // twm gives the keys to the window under the pointer.
+    ASSERT_TRUE (waitUntil ([&] { return user.screen().inputFocus() == window->id; }, 5s))
+        << "the window never had the keyboard's input";
+    Hand hand (user, *run);
+    const auto where = user.screen().window (window->id)->content;
+
+    const auto rowsShow = [&] (const juce::String& names)
+    {
+        return run->waitForScreen ([&] (const ScreenMap& m) { return layerRowNames (m) == names; }).has_value();
+    };
+    int saves = 0;
+    const auto save = [&]
+    {
+        const auto file = user.pictures().getChildFile ("saved-" + juce::String (++saves) + ".jpg");
+        return hand.key ("ctrl+s") && typeIntoTheDialog (hand, "Save Image Location", file.getFileName())
+               && waitUntil ([&] { return readPicture (file).isValid(); }, 30s);
+    };
+    const auto open = [&] { return hand.key ("ctrl+o") && typeIntoTheDialog (hand, "Image Selection", "other.jpg"); };
+    const auto undo = [&] { return hand.key ("ctrl+z"); };
+    const auto redo = [&] { return hand.key ("ctrl+shift+z"); };
+
+    struct Action
+    {
+        const char* name;
+        std::function<bool()> take;
+        // The layers panel's rows after it.
+        const char* rows;
+    };
+    const Action actions[] = {
+        { "save", save, "Background" },
+        { "open", open, "other | Background" },
+        { "undo", undo, "Background" },
+        { "redo", redo, "other | Background" },
+        { "save", save, "other | Background" },
+        { "open", open, "other | other | Background" },
+        { "undo", undo, "other | Background" },
+        { "undo", undo, "Background" },
+        { "redo", redo, "other | Background" },
+        { "save", save, "other | Background" },
+    };
+    for (const auto& action : actions)
+    {
+        SCOPED_TRACE (action.name);
+        // The user looks at what the last action did before the next: the
+        // program, at rest, has drawn nothing for a few seconds when the
+        // keys come.
+        std::this_thread::sleep_for (3s);
+        ASSERT_TRUE (action.take()) << "the " << action.name << " did not go through";
+        ASSERT_TRUE (rowsShow (action.rows));
+        ASSERT_TRUE (run->waitUntilIdle());
+        const auto now = user.screen().window (window->id);
+        ASSERT_TRUE (now);
+        EXPECT_EQ (now->content, where) << "the window's content moved from " << where.toString() << " to "
+                                        << now->content.toString();
     }
 }
 
