@@ -487,6 +487,9 @@ void QuorMainWindow::start()
 
 QuorMainWindow::~QuorMainWindow()
 {
+    // A place not yet taken is the last one the user left the window at.
+    if (isTimerRunning())
+        timerCallback();
     saveWindowStateEnabled = false;
     setMenuBar (nullptr);
     clearContentComponent();
@@ -535,8 +538,7 @@ void QuorMainWindow::placeReported (bool mayBeShown)
                 return;
             }
         }
-        normalPlace = getBounds();
-        normalFrame = lumetra::platform::windowFrameOf (*peer);
+        startTimer (placeSettlingTime);
     }
 
     if (maximiseOncePlaced)
@@ -544,6 +546,27 @@ void QuorMainWindow::placeReported (bool mayBeShown)
         maximiseOncePlaced = false;
         lumetra::platform::requestWindowMaximised (*peer, true);
     }
+}
+
+void QuorMainWindow::timerCallback()
+{
+    stopTimer();
+    takeTheNormalPlace();
+}
+
+void QuorMainWindow::takeTheNormalPlace()
+{
+    auto* peer = getPeer();
+    if (peer == nullptr || placing)
+        return;
+    // Where the window manager has left the window meanwhile.
+    maximised = lumetra::platform::isWindowMaximised (*peer);
+    if (! maximised && ! peer->isMinimised())
+    {
+        normalPlace = getBounds();
+        normalFrame = lumetra::platform::windowFrameOf (*peer);
+    }
+    saveWindowState();
 }
 
 void QuorMainWindow::keepSizeHintsWithThePlace()

@@ -87,6 +87,88 @@ TEST_P (WindowPlace, ComesBackWhereTheUserLeftIt)
     }
 }
 
+// The window's content as the X server has it, once `condition` holds for
+// it (at most ten seconds); the last one seen otherwise.
+std::optional<XWindow> windowOnceItIs (Desktop& screen, unsigned long id, const std::function<bool (const XWindow&)>& condition)
+{
+    std::optional<XWindow> last;
+    waitUntil ([&]
+    {
+        last = screen.window (id);
+        return last && condition (*last);
+    }, 10s);
+    return last;
+}
+
+// Maximised with the window manager's key, no longer maximised, maximised
+// again, closed so and started again: the window comes back maximised, and
+// no longer maximised it has the place and the size it had before it was
+// maximised.
+class MaximisedWindow : public ::testing::TestWithParam<WindowManagerKind>
+{
+};
+
+TEST_P (MaximisedWindow, ComesBackToItsSizeWhenNoLongerMaximised)
+{
+    ProgramUser user (GetParam());
+    ASSERT_TRUE (user.isReady());
+    const auto photo = writePhoto (user.pictures().getChildFile ("photo.jpg"), 320, 240);
+    const auto fillsTheScreen = [&] (const XWindow& w) { return w.content.getWidth() == user.screen().screen().getWidth(); };
+
+    // The window manager gives the keyboard to a new window; its key for
+    // maximising acts on the window that has it.
+    const auto startAndTakeTheKeyboard = [&] (std::unique_ptr<ProgramRun>& run)
+    {
+        const auto window = startWithPhoto (user, run, photo);
+        if (window && ! waitUntil ([&] { return user.screen().inputFocus() == window->id; }, 10s))
+        {
+            ADD_FAILURE() << "the window never had the keyboard's input";
+            return std::optional<XWindow>();
+        }
+        return window;
+    };
+
+    juce::Rectangle<int> normal;
+    {
+        std::unique_ptr<ProgramRun> run;
+        const auto window = startAndTakeTheKeyboard (run);
+        ASSERT_TRUE (window);
+        normal = window->content;
+        Hand hand (user, *run);
+        for (const bool maximise : { true, false, true })
+        {
+            SCOPED_TRACE (maximise ? "maximised" : "no longer maximised");
+            ASSERT_TRUE (hand.key ("alt+F10"));
+            const auto now = windowOnceItIs (user.screen(), window->id, [&] (const XWindow& w)
+            {
+                return maximise ? fillsTheScreen (w) : w.content == normal;
+            });
+            ASSERT_TRUE (now);
+            ASSERT_EQ (maximise ? fillsTheScreen (*now) : now->content == normal, true) << now->content.toString();
+            ASSERT_TRUE (run->waitUntilIdle());
+        }
+        ASSERT_TRUE (quitFromTheMenu (user, *run));
+    }
+
+    std::unique_ptr<ProgramRun> run;
+    const auto window = startAndTakeTheKeyboard (run);
+    ASSERT_TRUE (window);
+    const auto maximised = windowOnceItIs (user.screen(), window->id, fillsTheScreen);
+    ASSERT_TRUE (maximised && fillsTheScreen (*maximised)) << "the window did not come back maximised: "
+                                                            << maximised->content.toString();
+    ASSERT_TRUE (run->waitUntilIdle());
+    Hand hand (user, *run);
+    ASSERT_TRUE (hand.key ("alt+F10"));
+    const auto back = windowOnceItIs (user.screen(), window->id, [&] (const XWindow& w) { return w.content == normal; });
+    ASSERT_TRUE (back);
+    EXPECT_EQ (back->content, normal) << "no longer maximised, the window's content is at " << back->content.toString()
+                                      << ", not where it was before it was maximised, " << normal.toString();
+}
+
+INSTANTIATE_TEST_SUITE_P (WindowManagers, MaximisedWindow,
+                          ::testing::Values (WindowManagerKind::fluxbox, WindowManagerKind::icewm),
+                          [] (const auto& info) { return std::string (nameOf (info.param)); });
+
 // The dialog's name box (its one text box outside the folder list), once
 // the dialog shows with the keyboard in that box; none (and a failure) when
 // it does not.
