@@ -169,6 +169,52 @@ INSTANTIATE_TEST_SUITE_P (WindowManagers, MaximisedWindow,
                           ::testing::Values (WindowManagerKind::fluxbox, WindowManagerKind::icewm),
                           [] (const auto& info) { return std::string (nameOf (info.param)); });
 
+// Left where it stood on a larger screen (in the middle of one twice as wide
+// and high), and started again on this one, where that place is mostly off
+// the screen: the whole window comes back on the screen, as large as it was,
+// under twm (which places a window where it asks) as under icewm. The
+// settings are the ones the program left on the larger screen, the user's
+// own, carried over as a user who moved from a large monitor to a laptop's
+// screen carries them.
+TEST (WindowPlace, LeftMostlyOffThisScreenComesBackWhollyOnIt)
+{
+    const juce::Point<int> large { 3200, 2000 }, small { 1600, 1000 };
+    juce::Rectangle<int> left;
+    juce::String settings;
+    {
+        ProgramUser user (WindowManagerKind::twm, large);
+        ASSERT_TRUE (user.isReady());
+        const auto photo = writePhoto (user.pictures().getChildFile ("photo.jpg"), 320, 240);
+        auto run = user.start ({ photo.getFullPathName() });
+        const auto window = shownAndAtRest (user, *run);
+        ASSERT_TRUE (window);
+        left = window->content;
+        ASSERT_TRUE (quitFromTheMenu (user, *run));
+        settings = user.settingsFile().loadFileAsString();
+    }
+    const auto smallScreen = juce::Rectangle<int> (0, 0, small.x, small.y);
+    const auto area = [] (juce::Rectangle<int> r) { return r.getWidth() * r.getHeight(); };
+    ASSERT_LT (area (left.getIntersection (smallScreen)) * 2, area (left)) << "not mostly off this screen: " << left.toString();
+
+    for (const auto windowManager : { WindowManagerKind::twm, WindowManagerKind::icewm })
+    {
+        SCOPED_TRACE (nameOf (windowManager));
+        ProgramUser user (windowManager, small);
+        ASSERT_TRUE (user.isReady());
+        user.settingsFile().getParentDirectory().createDirectory();
+        ASSERT_TRUE (user.settingsFile().replaceWithText (settings));
+        const auto photo = writePhoto (user.pictures().getChildFile ("photo.jpg"), 320, 240);
+        auto run = user.start ({ photo.getFullPathName() });
+        const auto window = shownAndAtRest (user, *run);
+        ASSERT_TRUE (window);
+        EXPECT_TRUE (smallScreen.contains (window->content)) << "the window's content came back at "
+                                                             << window->content.toString() << ", not wholly on the screen";
+        EXPECT_EQ (window->content.getWidth(), left.getWidth());
+        EXPECT_EQ (window->content.getHeight(), left.getHeight());
+        ASSERT_TRUE (quitFromTheMenu (user, *run));
+    }
+}
+
 // The dialog's name box (its one text box outside the folder list), once
 // the dialog shows with the keyboard in that box; none (and a failure) when
 // it does not.
