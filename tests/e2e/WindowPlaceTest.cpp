@@ -1,7 +1,10 @@
-// Where the program's window comes back: the user moves it by its title bar
+// Where the program's window stands: the user moves it by its title bar
 // (or leaves it where it came), quits, and at every start after that its
 // content stands where it stood, as large as it was, under openbox (which
-// tells the frame it puts around a window) and twm (which tells none).
+// tells the frame it puts around a window) and twm (which tells none); it
+// stays there through the user's work; closed maximised, it comes back
+// maximised and then to its own size; left mostly off this screen, it comes
+// back wholly on it.
 
 #include "tests/e2e/support/UserSteps.h"
 

@@ -272,6 +272,18 @@ TEST (MainWindowState, AWindowTheUserMovedOpensWhereItWasPut)
 
     auto& again = starts.start (windowManager);
     EXPECT_EQ (windowManager.screenBoundsOf (*again.getPeer()).toString(), "300 200 " + size);
+
+    // Moved and closed at once, before the window took the place as its own:
+    // it opens there all the same.
+    windowManager.drag (*again.getPeer(), { 340, 230 });
+    for (int i = 0; i < 100 && again.getScreenBounds().getPosition() != juce::Point<int> (340, 230); ++i)
+    {
+        starts.pump (10);
+        windowManager.tellPlace (*again.getPeer());
+    }
+    ASSERT_EQ (again.getScreenBounds().getPosition(), juce::Point<int> (340, 230));
+    starts.close();
+    EXPECT_EQ (starts.stored ("windowSavedState"), "340 230 " + size + " frame 20 1 5 1");
 }
 
 // A window manager that frames windows but tells no frame (twm): the window
