@@ -218,36 +218,38 @@ TEST (WindowPlace, LeftMostlyOffThisScreenComesBackWhollyOnIt)
     }
 }
 
-// The dialog's name box (its one text box outside the folder list), once
-// the dialog shows with the keyboard in that box; none (and a failure) when
-// it does not.
-std::optional<ScreenMap> dialogTakingANameAtOnce (ProgramRun& run, const juce::String& title)
+// The file dialog's name box: its one text box outside the folder list.
+const ScreenItem* nameBoxOf (const ScreenMap& map, const ScreenItem& dialog)
 {
-    const auto nameBoxOf = [] (const ScreenMap& map, const ScreenItem& dialog) -> const ScreenItem*
-    {
-        const ScreenItem* found = nullptr;
-        for (const auto* item : map.inside (dialog))
-            if (item->role == "editableText")
-                if (const auto* parent = map.parentOf (*item); parent == nullptr || parent->role != "comboBox")
-                    found = item;
-        return found;
-    };
-    return run.waitForScreen ([&] (const ScreenMap& m)
-    {
-        const auto* dialog = windowTitled (m, title);
-        const auto* box = dialog != nullptr ? nameBoxOf (m, *dialog) : nullptr;
-        return box != nullptr && dialog->flags.containsChar ('F') && box->hasFocus();
-    });
+    const ScreenItem* found = nullptr;
+    for (const auto* item : map.inside (dialog))
+        if (item->role == "editableText")
+            if (const auto* parent = map.parentOf (*item); parent == nullptr || parent->role != "comboBox")
+                found = item;
+    return found;
 }
 
-// Answers the file dialog that the keys opened: the name typed at once into
-// its name box, and Return; true once the dialog has gone.
+// Answers the file dialog that the keys opened: once it shows with the
+// keyboard in its name box, the name typed at once, and Return once the box
+// holds it; true once the dialog has gone.
 bool typeIntoTheDialog (Hand& hand, const juce::String& title, const juce::String& name)
 {
     auto& run = hand.program();
-    if (! dialogTakingANameAtOnce (run, title) || ! hand.type (name) || ! hand.key ("Return"))
+    const auto nameBoxWhere = [&] (const std::function<bool (const ScreenItem& dialog, const ScreenItem& box)>& holds)
+    {
+        return run.waitForScreen ([&] (const ScreenMap& m)
+        {
+            const auto* dialog = windowTitled (m, title);
+            const auto* box = dialog != nullptr ? nameBoxOf (m, *dialog) : nullptr;
+            return box != nullptr && holds (*dialog, *box);
+        }).has_value();
+    };
+    if (! nameBoxWhere ([] (const ScreenItem& dialog, const ScreenItem& box) { return dialog.flags.containsChar ('F') && box.hasFocus(); }))
         return false;
-    return run.waitForScreen ([&] (const ScreenMap& m) { return windowTitled (m, title) == nullptr; }).has_value();
+    if (! hand.type (name) || ! nameBoxWhere ([&] (const ScreenItem&, const ScreenItem& box) { return box.text == name; }))
+        return false;
+    return hand.key ("Return")
+           && run.waitForScreen ([&] (const ScreenMap& m) { return windowTitled (m, title) == nullptr; }).has_value();
 }
 
 // Under twm the window stays where it is through the user's work: saves,
@@ -276,8 +278,16 @@ TEST (WindowStaysPut, ThroughSavesOpensUndosAndRedosUnderTwm)
     const auto save = [&]
     {
         const auto file = user.pictures().getChildFile ("saved-" + juce::String (++saves) + ".jpg");
-        return hand.key ("ctrl+s") && typeIntoTheDialog (hand, "Save Image Location", file.getFileName())
-               && waitUntil ([&] { return readPicture (file).isValid(); }, 30s);
+        if (! hand.key ("ctrl+s") || ! typeIntoTheDialog (hand, "Save Image Location", file.getFileName()))
+            return false;
+        if (waitUntil ([&] { return readPicture (file).isValid(); }, 30s))
+            return true;
+        juce::StringArray names;
+        for (const auto& f : user.pictures().findChildFiles (juce::File::findFiles, false))
+            names.add (f.getFileName());
+        ADD_FAILURE() << "no " << file.getFileName() << " was written; the pictures folder holds "
+                      << names.joinIntoString (", ");
+        return false;
     };
     const auto open = [&] { return hand.key ("ctrl+o") && typeIntoTheDialog (hand, "Image Selection", "other.jpg"); };
     const auto undo = [&] { return hand.key ("ctrl+z"); };
