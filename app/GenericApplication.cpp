@@ -310,11 +310,11 @@ std::optional<QuorMainWindow::RestoredState> QuorMainWindow::restoreWindowState 
         restored.maximised = true;
         tokens.remove (0);
     }
-    if (! window.restoreWindowStateFromString (tokens.joinIntoString (" ")))
-        return std::nullopt;
-
+    // No state without a place and a size (as the framework's restore holds).
     const juce::Rectangle<int> stored (tokens[0].getIntValue(), tokens[1].getIntValue(), tokens[2].getIntValue(),
                                        tokens[3].getIntValue());
+    if (tokens.size() < 4 || stored.isEmpty())
+        return std::nullopt;
     if (tokens.size() == 9 && tokens[4] == "frame")
         restored.frame = juce::BorderSize<int> (tokens[5].getIntValue(), tokens[6].getIntValue(),
                                                 tokens[7].getIntValue(), tokens[8].getIntValue());
@@ -322,15 +322,56 @@ std::optional<QuorMainWindow::RestoredState> QuorMainWindow::restoreWindowState 
     // The limits hold the frame, as the framework's constrainer counts it
     // once the peer knows it; until then the stored frame stands in for it,
     // or a window closed at its smallest height came back a frame taller.
-    auto frame = restored.frame.value_or (juce::BorderSize<int>());
-    if (auto* peer = window.getPeer(); peer != nullptr && peer->getFrameSizeIfPresent())
-        frame = *peer->getFrameSizeIfPresent();
+    auto* limits = window.getConstrainer();
+    const auto frameNow = [&window, &restored]
+    {
+        if (auto* peer = window.getPeer(); peer != nullptr && peer->getFrameSizeIfPresent())
+            return *peer->getFrameSizeIfPresent();
+        return restored.frame.value_or (juce::BorderSize<int>());
+    };
+    const auto withinLimits = [limits] (juce::Rectangle<int> framed)
+    {
+        if (limits != nullptr)
+            framed.setSize (juce::jlimit (limits->getMinimumWidth(), limits->getMaximumWidth(), framed.getWidth()),
+                            juce::jlimit (limits->getMinimumHeight(), limits->getMaximumHeight(), framed.getHeight()));
+        return framed;
+    };
 
-    auto framed = frame.addedTo (stored);
-    if (auto* limits = window.getConstrainer())
-        framed.setSize (juce::jlimit (limits->getMinimumWidth(), limits->getMaximumWidth(), framed.getWidth()),
-                        juce::jlimit (limits->getMinimumHeight(), limits->getMaximumHeight(), framed.getHeight()));
-    const auto content = frame.subtractedFrom (framed);
+    // Enough of the window on the screen to use (a place kept from a larger
+    // screen, or from a display no longer there, may lie mostly off it, the
+    // panels on the right out of reach): the whole window, frame and all, on
+    // the free area of the display that holds the most of it (or the nearest
+    // one), moved no further than it must. A window larger than that area
+    // becomes as large as the area (not below its limits), its title bar in
+    // the area's top left corner. (Under a window manager that tells no frame
+    // and whose frame the state does not name, the content is held so.)
+    auto place = stored;
+    {
+        const auto frame = frameNow();
+        auto framed = withinLimits (frame.addedTo (stored));
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (framed))
+        {
+            const auto area = display->userArea;
+            const auto least = limits != nullptr ? juce::Point<int> (limits->getMinimumWidth(), limits->getMinimumHeight())
+                                                 : juce::Point<int>();
+            framed.setSize (juce::jmin (framed.getWidth(), juce::jmax (area.getWidth(), least.x)),
+                            juce::jmin (framed.getHeight(), juce::jmax (area.getHeight(), least.y)));
+            framed.setPosition (juce::jmax (area.getX(), juce::jmin (framed.getX(), area.getRight() - framed.getWidth())),
+                                juce::jmax (area.getY(), juce::jmin (framed.getY(), area.getBottom() - framed.getHeight())));
+        }
+        place = frame.subtractedFrom (framed);
+    }
+
+    // The framework's restore at that place; then the size put back (the
+    // peer may have learnt its frame meanwhile).
+    tokens.set (0, juce::String (place.getX()));
+    tokens.set (1, juce::String (place.getY()));
+    tokens.set (2, juce::String (place.getWidth()));
+    tokens.set (3, juce::String (place.getHeight()));
+    if (! window.restoreWindowStateFromString (tokens.joinIntoString (" ")))
+        return std::nullopt;
+    const auto frame = frameNow();
+    const auto content = frame.subtractedFrom (withinLimits (frame.addedTo (place)));
     if (window.getWidth() != content.getWidth() || window.getHeight() != content.getHeight())
         window.setBounds (window.getBounds().withSize (content.getWidth(), content.getHeight()));
     restored.place = content;
@@ -391,6 +432,7 @@ void QuorMainWindow::start()
     // known yet decided whether the window came back a frame higher, and as
     // tall as it was closed.
     setUsingNativeTitleBar (true);
+    lumetra::platform::handOverPlacesAsTheContents();
     addToDesktop();
     windowLookAndFeel = std::make_unique<SxMainWindowLookAndFeel>();
     setLookAndFeel (windowLookAndFeel.get());
@@ -436,6 +478,9 @@ void QuorMainWindow::start()
 
 QuorMainWindow::~QuorMainWindow()
 {
+    // A place not yet taken is the last one the user left the window at.
+    if (isTimerRunning())
+        timerCallback();
     saveWindowStateEnabled = false;
     setMenuBar (nullptr);
     clearContentComponent();
@@ -484,8 +529,7 @@ void QuorMainWindow::placeReported (bool mayBeShown)
                 return;
             }
         }
-        normalPlace = getBounds();
-        normalFrame = lumetra::platform::windowFrameOf (*peer);
+        startTimer (placeSettlingTime);
     }
 
     if (maximiseOncePlaced)
@@ -493,6 +537,27 @@ void QuorMainWindow::placeReported (bool mayBeShown)
         maximiseOncePlaced = false;
         lumetra::platform::requestWindowMaximised (*peer, true);
     }
+}
+
+void QuorMainWindow::timerCallback()
+{
+    stopTimer();
+    takeTheNormalPlace();
+}
+
+void QuorMainWindow::takeTheNormalPlace()
+{
+    auto* peer = getPeer();
+    if (peer == nullptr || placing)
+        return;
+    // Where the window manager has left the window meanwhile.
+    maximised = lumetra::platform::isWindowMaximised (*peer);
+    if (! maximised && ! peer->isMinimised())
+    {
+        normalPlace = getBounds();
+        normalFrame = lumetra::platform::windowFrameOf (*peer);
+    }
+    saveWindowState();
 }
 
 void QuorMainWindow::keepSizeHintsWithThePlace()

@@ -110,7 +110,8 @@ public:
     GenericAppComponent* createAppComponent() override;
 };
 
-class QuorMainWindow : public juce::DocumentWindow
+class QuorMainWindow : public juce::DocumentWindow,
+                       private juce::Timer
 {
 public:
     explicit QuorMainWindow (GenericApplication& application);
@@ -181,6 +182,11 @@ private:
     // (see placing and normalPlace).
     void placeReported (bool mayBeShown = false);
     void keepSizeHintsWithThePlace();
+    // The window's place, taken as the place it comes back to when it is no
+    // longer maximised once it has stood still for placeSettlingTime (see
+    // normalPlace), and the state saved.
+    void timerCallback() override;
+    void takeTheNormalPlace();
 
     std::function<void()> closeRequested;
     std::unique_ptr<juce::LookAndFeel> windowLookAndFeel;
@@ -214,8 +220,13 @@ private:
     // maximised, with the native frame it has then (when known): the place
     // it comes back to when it is no longer maximised, which a maximised
     // window's state keeps. (The frame of a maximised window is not the
-    // one it comes back with.)
+    // one it comes back with.) It is taken once the window has stood still
+    // for a moment: a window manager maximises a window, or brings it back,
+    // in steps (fluxbox moves it into the corner, then sizes it, then says
+    // that it is maximised), and a step taken for the user's own place came
+    // back as the window's size and place when it was no longer maximised.
     juce::Rectangle<int> normalPlace;
+    static constexpr int placeSettlingTime = 200; // ms
     std::optional<juce::BorderSize<int>> normalFrame;
     bool maximised = false;
 };

@@ -179,6 +179,38 @@ void setWindowPlaceAndLimitHints (juce::ComponentPeer& peer, juce::Rectangle<int
     juce::X11Symbols::getInstance()->xFree (hints);
 }
 
+namespace
+{
+using SetNormalHints = juce::X11Symbols::XSetWMNormalHints;
+SetNormalHints frameworksSetNormalHints = nullptr;
+
+// The framework's writer of size hints, with the content's own place under a
+// window manager that tells no frame. (Where it tells one the framework takes
+// the frame off the place itself, and the frame's corner goes there.)
+void setNormalHintsWithTheContentsPlace (::Display* display, ::Window window, XSizeHints* hints)
+{
+    if (hints != nullptr && ! tellsFrames (display))
+    {
+        hints->flags |= PWinGravity;
+        hints->win_gravity = StaticGravity;
+    }
+    frameworksSetNormalHints (display, window, hints);
+}
+} // namespace
+
+void handOverPlacesAsTheContents()
+{
+    auto* system = juce::XWindowSystem::getInstance();
+    if (system == nullptr || system->getDisplay() == nullptr)
+        return;
+    // The framework calls its X functions through this table of its own.
+    auto* symbols = juce::X11Symbols::getInstance();
+    if (symbols->xSetWMNormalHints == setNormalHintsWithTheContentsPlace)
+        return;
+    frameworksSetNormalHints = symbols->xSetWMNormalHints;
+    symbols->xSetWMNormalHints = setNormalHintsWithTheContentsPlace;
+}
+
 void giveWindowTheFocus (juce::ComponentPeer& peer)
 {
     const auto x = xWindowOf (peer);

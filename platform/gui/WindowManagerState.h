@@ -41,6 +41,18 @@ void requestWindowMaximised (juce::ComponentPeer& peer, bool maximised);
 void setWindowPlaceAndLimitHints (juce::ComponentPeer& peer, juce::Rectangle<int> content,
                                   juce::Point<int> minimumSize, juce::Point<int> maximumSize);
 
+// From now on, under a window manager that tells no frame (twm), every place
+// the framework asks for one of the program's windows is handed over as the
+// content's own (static gravity), as setWindowPlaceAndLimitHints hands it
+// over while the window is placed. The framework, knowing no frame, asks
+// for its content's place whenever it moves or sizes a window, and again at
+// the first paint after a window drew nothing for a few seconds (it makes
+// its picture anew then); the window manager put its frame's corner there,
+// and the window crept down by its title bar at such a paint: at a save,
+// an open, an undo. Nothing without an X display; later calls do nothing.
+// Message thread.
+void handOverPlacesAsTheContents();
+
 // Gives a shown window the keyboard's input now, as a window of the program's
 // own that one of its dialogs held the input for. The framework asks for it
 // at the time of the window's last input, which the dialog's taking of the

@@ -140,6 +140,53 @@ TEST (MainWindowState, ARestoredWindowHasTheSizeItWasSavedWith)
     EXPECT_EQ (window.getBounds(), before);
 }
 
+// A stored place that leaves too little of the window on the screen (kept
+// from a larger screen, or from a display no longer there) comes back with
+// the whole window, frame and all, on the screen, moved no further than it
+// must; a window larger than the screen as large as the screen, its title bar
+// in the top left corner. One on the screen stays where it was.
+TEST (MainWindowState, AStoredPlaceMostlyOffTheScreenComesBackWhollyOnIt)
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr);
+    const auto area = display->userArea;
+    const juce::BorderSize<int> frame (20, 1, 5, 1);
+    const auto at = [] (juce::Rectangle<int> r)
+    {
+        return r.toString() + " frame 20 1 5 1";
+    };
+    struct Case
+    {
+        const char* label;
+        juce::Rectangle<int> stored;
+        // Where the whole window (content and frame) comes back.
+        juce::Rectangle<int> framed;
+    };
+    const auto size = juce::Point<int> (1100, 750);
+    const auto framedSize = frame.addedTo (juce::Rectangle<int> (size.x, size.y)).withZeroOrigin();
+    const Case cases[] = {
+        { "on the screen", { 300, 200, size.x, size.y }, frame.addedTo (juce::Rectangle<int> (300, 200, size.x, size.y)) },
+        { "mostly off to the bottom right", { area.getRight() - 350, area.getBottom() - 323, size.x, size.y },
+          framedSize.withPosition (area.getBottomRight() - framedSize.getBottomRight()) },
+        { "mostly off to the top left", { area.getX() - 800, area.getY() - 600, size.x, size.y },
+          framedSize.withPosition (area.getPosition()) },
+        { "far off, beyond any display", { area.getRight() + 4000, area.getY() + 100, size.x, size.y },
+          framedSize.withPosition (area.getRight() - framedSize.getWidth(), area.getY() + 80) },
+        { "larger than the screen", { area.getX() + 200, area.getY() + 200, area.getWidth() + 500, area.getHeight() + 400 },
+          area },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        WindowWithStandInPeer window (true);
+        const auto restored = QuorMainWindow::restoreWindowState (window, at (c.stored));
+        ASSERT_TRUE (restored.has_value());
+        EXPECT_EQ (frame.addedTo (restored->place), c.framed);
+        EXPECT_EQ (window.getWidth(), c.framed.getWidth() - frame.getLeftAndRight());
+        EXPECT_EQ (window.getHeight(), c.framed.getHeight() - frame.getTopAndBottom());
+    }
+}
+
 TEST (MainWindowState, AnUntouchedWindowOpensWhereAndAsItClosedAtEveryStart)
 {
     using Manager = lumetra::test::StandInWindowManager;
@@ -225,6 +272,18 @@ TEST (MainWindowState, AWindowTheUserMovedOpensWhereItWasPut)
 
     auto& again = starts.start (windowManager);
     EXPECT_EQ (windowManager.screenBoundsOf (*again.getPeer()).toString(), "300 200 " + size);
+
+    // Moved and closed at once, before the window took the place as its own:
+    // it opens there all the same.
+    windowManager.drag (*again.getPeer(), { 340, 230 });
+    for (int i = 0; i < 100 && again.getScreenBounds().getPosition() != juce::Point<int> (340, 230); ++i)
+    {
+        starts.pump (10);
+        windowManager.tellPlace (*again.getPeer());
+    }
+    ASSERT_EQ (again.getScreenBounds().getPosition(), juce::Point<int> (340, 230));
+    starts.close();
+    EXPECT_EQ (starts.stored ("windowSavedState"), "340 230 " + size + " frame 20 1 5 1");
 }
 
 // A window manager that frames windows but tells no frame (twm): the window

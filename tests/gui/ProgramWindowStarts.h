@@ -80,7 +80,8 @@ public:
 
     // Until the window manager has shown the window and the window has taken
     // in where it stands (at most five seconds), then the window manager's
-    // last word and the window's answer to it.
+    // last word and the window's answer to it (a window takes a place as its
+    // own once it has stood there for a moment).
     void settle (StandInWindowManager& windowManager)
     {
         for (int i = 0; i < 100; ++i)
@@ -93,7 +94,7 @@ public:
                 break;
             windowManager.tellPlace (*peer);
         }
-        pump (150);
+        pump (350);
     }
 
     void close()

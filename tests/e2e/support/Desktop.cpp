@@ -139,6 +139,8 @@ const char* nameOf (WindowManagerKind kind)
     {
         case WindowManagerKind::openbox: return "openbox";
         case WindowManagerKind::twm: return "twm";
+        case WindowManagerKind::fluxbox: return "fluxbox";
+        case WindowManagerKind::icewm: return "icewm";
         case WindowManagerKind::none: break;
     }
     return "none";
@@ -284,6 +286,15 @@ bool Desktop::startWindowManager()
     {
         managerProcess = spawn ({ "openbox", "--sm-disable" }, env, -1, log.c_str());
     }
+    else if (options.windowManager == WindowManagerKind::fluxbox)
+    {
+        // With the settings it writes into the user's home at its first start.
+        managerProcess = spawn ({ "fluxbox" }, env, -1, log.c_str());
+    }
+    else if (options.windowManager == WindowManagerKind::icewm)
+    {
+        managerProcess = spawn ({ "icewm" }, env, -1, log.c_str());
+    }
     else
     {
         const auto settings = managerFiles.getChildFile ("twmrc");
@@ -304,11 +315,12 @@ bool Desktop::startWindowManager()
         return false;
     }
 
-    // openbox says that it is ready by the check window it puts on the root.
-    if (options.windowManager == WindowManagerKind::openbox)
+    // openbox, fluxbox and icewm say that they are ready by the check window
+    // they put on the root.
+    if (options.windowManager != WindowManagerKind::twm)
     {
         const auto check = XInternAtom (x->display, "_NET_SUPPORTING_WM_CHECK", False);
-        waitUntil ([&]
+        const bool said = waitUntil ([&]
         {
             Atom type;
             int format;
@@ -320,6 +332,12 @@ bool Desktop::startWindowManager()
                 XFree (data);
             return found;
         }, 10s);
+        if (! said)
+        {
+            ADD_FAILURE() << nameOf (options.windowManager) << " never said that it was ready:\n"
+                          << juce::File (juce::String (log)).loadFileAsString();
+            return false;
+        }
     }
     return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // A desktop of the test's own for the program a user runs: an X server
-// (Xvfb) that only this test uses, a real window manager on it (openbox, or
-// twm, which tells no frame extents, or none), and a connection of the
+// (Xvfb) that only this test uses, a real window manager on it (openbox,
+// fluxbox, icewm, or twm, which tells no frame extents, or none), and a connection of the
 // test's own through which it looks at the screen the way a user does (the
 // windows and where they are, their titles, the pixels) and gives the input
 // a user gives (XTest: the pointer, its buttons, the keys).
@@ -29,6 +29,8 @@ enum class WindowManagerKind
 {
     openbox, // frames windows and tells their frame (_NET_FRAME_EXTENTS)
     twm,     // frames windows and tells nothing of the frame; focus follows the pointer
+    fluxbox, // frames windows and tells their frame; Alt+F10 maximises a window, or no longer
+    icewm,   // frames windows and tells their frame
     none
 };
 
