@@ -1,8 +1,9 @@
 // The top bar of the program started as the plug-in starts it: the host's
 // request in the hand-off folder and the command line "photoshop ". There
-// the save button ("Apply to Photo") hands the picture back to the host and
-// ends the program at once, where the standalone program's save button
-// offers a list of the picture or the project.
+// the save button ("Apply to Photo") hands the picture back to the host (the
+// result and the settings it was made with) and ends the program at once,
+// where the standalone program's save button offers a list of the picture
+// or the project.
 
 #include "tests/e2e/support/ProgramRun.h"
 #include "tests/gui/HandoffRequest.h"
@@ -38,5 +39,14 @@ TEST (TopBarInAHost, TheSaveButtonHandsThePictureBackToTheHost)
     ASSERT_TRUE (handedBack.loadFileAsData (signal));
     ASSERT_EQ (signal.getSize(), 4u);
     EXPECT_EQ (signal[0], 32) << "the result is not marked as applied";
+
+    // The result in the image file, under the program's name, with the
+    // settings it was made with.
+    handoff::HandoffResult result;
+    handoff::FileSource source (user.dataFolder().getChildFile (handoff::imageFileName).getFullPathName().toStdString());
+    ASSERT_TRUE (handoff::readResult (source, (int64_t) 64 * 3 * 48, result));
+    EXPECT_EQ (result.name, "Lumetra");
+    EXPECT_EQ (handoff::checkActionText (result.actionText), "");
+    EXPECT_EQ (result.pixels.size(), (size_t) (64 * 3 * 48));
 }
 } // namespace lumetra::e2e

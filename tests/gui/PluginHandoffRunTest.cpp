@@ -1,7 +1,8 @@
-// The plug-in against the real program: the module runs in the test host and
-// starts the program, which opens the host's picture, applies (by itself in
-// test builds) and hands the result back; a replay of the recorded action
-// gives the same picture; cancels, crashes and missing requests end the run.
+// The plug-in against the real program, where nobody works in its window:
+// missing and damaged requests end the program, and a cancel (the program's
+// or the host's) ends the run without a result. A user's Apply, the replay
+// of what it recorded, and a crash are the end-to-end tests'
+// (tests/e2e/PluginInAHostTest.cpp).
 #include "plugin/shared/HandoffFiles.h"
 #include "plugin/shared/HandoffFormat.h"
 #include "core/support/SxRenderMemory.h"
@@ -18,7 +19,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <set>
 #include <cstdlib>
 #include <thread>
 
@@ -29,27 +29,17 @@ namespace
 constexpr int pictureWidth = 64;
 constexpr int pictureHeight = 48;
 
-// The variables the program reads in test builds, cleared on the way out.
-const char* const testVariables[] = { "LUMETRA_PLUGIN_PROGRAM", "LUMETRA_TEST_AUTO_APPLY_MS", "LUMETRA_TEST_CRASH_SIGNAL",
-                                      "LUMETRA_TEST_NO_CRASH_MESSAGE", "LUMETRA_TEST_QUIT_AFTER_MS", "LUMETRA_TEST_ALERT_LOG" };
-
 class ProgramHandoffTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        for (auto* name : testVariables)
-            ::unsetenv (name);
+        ::unsetenv ("LUMETRA_PLUGIN_PROGRAM");
         exchange = juce::File (juce::String::fromUTF8 (std::getenv ("XDG_DATA_HOME")));
         ASSERT_TRUE (exchange.createDirectory());
-        ::setenv ("LUMETRA_TEST_NO_CRASH_MESSAGE", "1", 1);
     }
 
-    void TearDown() override
-    {
-        for (auto* name : testVariables)
-            ::unsetenv (name);
-    }
+    void TearDown() override { ::unsetenv ("LUMETRA_PLUGIN_PROGRAM"); }
 
     juce::File file (const char* name) const { return exchange.getChildFile (name); }
 
@@ -138,28 +128,6 @@ TEST_F (ProgramHandoffTest, CancelEndsTheProgramWith175)
     EXPECT_FALSE (file (handoff::dataFileName).exists());
 }
 
-TEST_F (ProgramHandoffTest, AutomaticApplyWritesTheResultAndQuits)
-{
-    ASSERT_TRUE (writeRequestFiles());
-    ::setenv ("LUMETRA_TEST_AUTO_APPLY_MS", "300", 1);
-    auto program = startProgram();
-    ASSERT_GT (program.pid(), 0);
-    EXPECT_EQ (waitForExit (program), 0);
-
-    ASSERT_TRUE (file (handoff::dataFileName).existsAsFile());
-    juce::MemoryBlock signal;
-    ASSERT_TRUE (file (handoff::dataFileName).loadFileAsData (signal));
-    ASSERT_EQ (signal.getSize(), 4u);
-    EXPECT_EQ (signal[0], 32);
-
-    handoff::HandoffResult result;
-    handoff::FileSource source (file (handoff::imageFileName).getFullPathName().toStdString());
-    ASSERT_TRUE (handoff::readResult (source, (int64_t) pictureWidth * 3 * pictureHeight, result));
-    EXPECT_EQ (result.name, "Lumetra");
-    EXPECT_EQ (handoff::checkActionText (result.actionText), "");
-    EXPECT_EQ (result.pixels.size(), (size_t) (pictureWidth * 3 * pictureHeight));
-}
-
 #if defined(LUMETRA_PLUGIN_MODULE)
 namespace
 {
@@ -191,64 +159,16 @@ protected:
 };
 } // namespace
 
-// Each interactive run starts a document with new random settings; a replay
-// renders them from the recorded text, so the applied result must come from
-// that text as well. About one document in nine showed a difference when it
-// did not (while numbers were recorded with six digits), hence three runs.
-TEST_F (PluginProgramTest, InteractiveRunAndItsReplayGiveTheSameResult)
+TEST_F (PluginProgramTest, TheHostsCancelGivesNoResult)
 {
-    const auto picture = hostPicture();
-
-    for (int run = 0; run < 3; ++run)
-    {
-        SCOPED_TRACE (run);
-        ::setenv ("LUMETRA_TEST_AUTO_APPLY_MS", "300", 1);
-        const auto first = host.run (picture, true);
-        ASSERT_EQ (first.startResult, 0);
-        ASSERT_EQ (first.continueResult, 0);
-        ASSERT_TRUE (first.outputTaken);
-        EXPECT_FALSE (file (handoff::imageFileName).exists());
-        EXPECT_FALSE (file (handoff::flagFileName).exists());
-
-        // The result shows the host's picture, not an empty document.
-        std::set<uint8_t> values (first.output.begin(), first.output.end());
-        EXPECT_GT (values.size(), 32u);
-
-        const auto recorded = host.recordedItems();
-        ASSERT_EQ (recorded.size(), 1u);
-        EXPECT_EQ (handoff::checkActionText (recorded[0].second), "");
-
-        // The replay applies the recording without waiting for anyone.
-        ::unsetenv ("LUMETRA_TEST_AUTO_APPLY_MS");
-        const auto replay = host.run (picture, false);
-        ASSERT_EQ (replay.startResult, 0);
-        ASSERT_EQ (replay.continueResult, 0);
-        ASSERT_TRUE (replay.outputTaken);
-        EXPECT_EQ (replay.output, first.output);
-    }
-}
-
-TEST_F (PluginProgramTest, CancelAndCrashGiveNoResult)
-{
-    {
-        lumetra::pluginhost::HostOptions options;
-        options.cancelAfterMilliseconds = 1500;
-        const auto report = host.run (hostPicture(), true, options);
-        EXPECT_EQ (report.startResult, -128);
-        EXPECT_FALSE (report.outputTaken);
-        EXPECT_FALSE (file (handoff::imageFileName).exists());
-        EXPECT_FALSE (file (handoff::flagFileName).exists());
-        EXPECT_FALSE (file (handoff::dataFileName).exists());
-    }
-    {
-        ::setenv ("LUMETRA_TEST_CRASH_SIGNAL", "11", 1);
-        const auto report = host.run (hostPicture(), true);
-        EXPECT_EQ (report.continueResult, -128);
-        EXPECT_FALSE (report.outputTaken);
-        EXPECT_TRUE (host.recordedItems().empty());
-        EXPECT_FALSE (file (handoff::imageFileName).exists());
-        EXPECT_FALSE (file (handoff::flagFileName).exists());
-    }
+    lumetra::pluginhost::HostOptions options;
+    options.cancelAfterMilliseconds = 1500;
+    const auto report = host.run (hostPicture(), true, options);
+    EXPECT_EQ (report.startResult, -128);
+    EXPECT_FALSE (report.outputTaken);
+    EXPECT_FALSE (file (handoff::imageFileName).exists());
+    EXPECT_FALSE (file (handoff::flagFileName).exists());
+    EXPECT_FALSE (file (handoff::dataFileName).exists());
 }
 
 // The host hands over a picture the program could not edit in the memory it

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -86,6 +87,25 @@ struct FileActions
     int error = 0;
 };
 
+// The state and the start time (in clock ticks since boot) of a process, from
+// /proc; none when there is no such process.
+struct ProcessState
+{
+    char state = 0;
+    unsigned long long startTime = 0;
+};
+
+std::optional<ProcessState> processState (pid_t process)
+{
+    const auto stat = juce::File ("/proc/" + juce::String (process) + "/stat").loadFileAsString();
+    // The fields after the name in its parentheses (which may hold blanks):
+    // the state first, the start time the twentieth.
+    const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false), " ", {});
+    if (fields.size() < 20)
+        return {};
+    return ProcessState { fields[0][0] == 0 ? '?' : (char) fields[0][0], (unsigned long long) fields[19].getLargeIntValue() };
+}
+
 ProgramEnd endFromStatus (int status)
 {
     ProgramEnd end;
@@ -135,6 +155,22 @@ LaunchedProgram::LaunchedProgram (const ProgramLaunch& launch)
     running = true;
 }
 
+LaunchedProgram LaunchedProgram::watching (pid_t process)
+{
+    LaunchedProgram program;
+    const auto state = process > 0 ? processState (process) : std::nullopt;
+    if (! state)
+    {
+        ADD_FAILURE() << "No process " << process << " to watch";
+        return program;
+    }
+    program.id = process;
+    program.running = true;
+    program.watched = true;
+    program.startTime = state->startTime;
+    return program;
+}
+
 LaunchedProgram::~LaunchedProgram()
 {
     if (running)
@@ -142,7 +178,8 @@ LaunchedProgram::~LaunchedProgram()
 }
 
 LaunchedProgram::LaunchedProgram (LaunchedProgram&& other) noexcept
-    : id (std::exchange (other.id, -1)), running (std::exchange (other.running, false))
+    : id (std::exchange (other.id, -1)), running (std::exchange (other.running, false)),
+      watched (std::exchange (other.watched, false)), startTime (std::exchange (other.startTime, 0))
 {
 }
 
@@ -154,15 +191,29 @@ LaunchedProgram& LaunchedProgram::operator= (LaunchedProgram&& other) noexcept
             killAndCollect();
         id = std::exchange (other.id, -1);
         running = std::exchange (other.running, false);
+        watched = std::exchange (other.watched, false);
+        startTime = std::exchange (other.startTime, 0);
     }
     return *this;
+}
+
+bool LaunchedProgram::watchedRuns() const
+{
+    const auto state = processState (id);
+    return state && state->startTime == startTime && state->state != 'Z' && state->state != 'X';
+}
+
+bool LaunchedProgram::isRunning() const
+{
+    return running && (! watched || watchedRuns());
 }
 
 bool LaunchedProgram::signal (int signalNumber)
 {
     // Until its end is collected the id stays the program's, even after it
     // has ended, so the signal cannot reach a process that took the id over.
-    return running && id > 0 && ::kill (id, signalNumber) == 0;
+    // A watched program's id is not held for it: it is looked at first.
+    return running && id > 0 && (! watched || watchedRuns()) && ::kill (id, signalNumber) == 0;
 }
 
 ProgramEnd LaunchedProgram::waitForEnd (std::chrono::milliseconds timeout)
@@ -173,6 +224,23 @@ ProgramEnd LaunchedProgram::waitForEnd (std::chrono::milliseconds timeout)
     const auto end = std::chrono::steady_clock::now() + timeout;
     for (;;)
     {
+        if (watched)
+        {
+            if (! watchedRuns())
+            {
+                running = false;
+                ProgramEnd ended;
+                ended.ended = true;
+                return ended;
+            }
+            if (std::chrono::steady_clock::now() > end)
+            {
+                killAndCollect();
+                return {};
+            }
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+            continue;
+        }
         int status = 0;
         const auto done = waitpid (id, &status, WNOHANG);
         if (done == id)
@@ -199,6 +267,14 @@ void LaunchedProgram::killAndCollect()
 {
     if (! running || id <= 0)
         return;
+    if (watched)
+    {
+        // Its starter collects it.
+        if (watchedRuns())
+            ::kill (id, SIGKILL);
+        running = false;
+        return;
+    }
     ::kill (id, SIGKILL);
     int status = 0;
     while (waitpid (id, &status, 0) < 0 && errno == EINTR)

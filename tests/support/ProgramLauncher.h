@@ -59,6 +59,11 @@ class LaunchedProgram
 public:
     LaunchedProgram() = default;
     explicit LaunchedProgram (const ProgramLaunch& launch);
+    // A program that something else in this process started (the plug-in in
+    // the test's host): watched, never collected, since its end is its
+    // starter's to collect. Its end is known only as an end (no exit code or
+    // signal); one still running when this ends is killed.
+    static LaunchedProgram watching (pid_t process);
     ~LaunchedProgram();
 
     LaunchedProgram (LaunchedProgram&& other) noexcept;
@@ -68,8 +73,9 @@ public:
 
     // The process id, kept after the end; -1 when the start failed.
     pid_t pid() const { return id; }
-    // True from a successful start until its end has been collected.
-    bool isRunning() const { return running; }
+    // True from a successful start until its end has been collected (a
+    // watched program: until it has ended).
+    bool isRunning() const;
 
     // Sends the signal to the program; false (and nothing sent) when it is
     // not running.
@@ -81,9 +87,15 @@ public:
 
 private:
     void killAndCollect();
+    // Whether the watched process is still the one watched and has not ended.
+    bool watchedRuns() const;
 
     pid_t id = -1;
     bool running = false;
+    // For a watched program: when it started (in clock ticks since boot), so
+    // that a process that took its id over is not taken for it.
+    bool watched = false;
+    unsigned long long startTime = 0;
 };
 
 // The lines of a text file without the empty ones (none when it is missing).

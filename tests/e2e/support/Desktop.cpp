@@ -165,7 +165,7 @@ struct Desktop::Connection
 {
     Display* display = nullptr;
     ::Window root = 0;
-    Atom pid = 0, netName = 0, utf8 = 0;
+    Atom pid = 0, netName = 0, utf8 = 0, protocols = 0, deleteWindow = 0;
 
     ~Connection()
     {
@@ -196,6 +196,8 @@ Desktop::Desktop (Options o) : options (std::move (o))
     x->pid = XInternAtom (x->display, "_NET_WM_PID", False);
     x->netName = XInternAtom (x->display, "_NET_WM_NAME", False);
     x->utf8 = XInternAtom (x->display, "UTF8_STRING", False);
+    x->protocols = XInternAtom (x->display, "WM_PROTOCOLS", False);
+    x->deleteWindow = XInternAtom (x->display, "WM_DELETE_WINDOW", False);
 
     if (options.windowManager != WindowManagerKind::none && ! startWindowManager())
         return;
@@ -424,6 +426,7 @@ std::optional<XWindow> Desktop::window (unsigned long id)
         XTranslateCoordinates (x->display, id, x->root, 0, 0, &sx, &sy, &child);
         w.content = { sx, sy, attributes.width, attributes.height };
         w.title = titleOf (x->display, id, x->netName, x->utf8);
+        w.process = (pid_t) cardinal (x->display, id, x->pid).value_or (0);
         result = w;
     }
     XSync (x->display, False);
@@ -463,6 +466,82 @@ std::optional<XWindow> Desktop::viewableWindowOf (pid_t process, const juce::Str
         if (w.viewable && ! w.overrideRedirect && (title.isEmpty() || w.title == title))
             return w;
     return {};
+}
+
+namespace
+{
+// Every window below `window` whose title is `title`.
+void collectTitled (Display* display, ::Window window, Atom netName, Atom utf8, const juce::String& title,
+                    std::vector<::Window>& found)
+{
+    if (titleOf (display, window, netName, utf8) == title)
+        found.push_back (window);
+    ::Window root, parent;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (! XQueryTree (display, window, &root, &parent, &children, &count))
+        return;
+    for (unsigned int i = 0; i < count; ++i)
+        collectTitled (display, children[i], netName, utf8, title, found);
+    if (children != nullptr)
+        XFree (children);
+}
+} // namespace
+
+std::vector<XWindow> Desktop::windowsTitled (const juce::String& title)
+{
+    std::vector<XWindow> windows;
+    if (x == nullptr)
+        return windows;
+
+    std::vector<::Window> found;
+    errorsSeen = 0;
+    auto* previous = XSetErrorHandler (countError);
+    collectTitled (x->display, x->root, x->netName, x->utf8, title, found);
+    XSync (x->display, False);
+    XSetErrorHandler (previous);
+
+    for (auto id : found)
+        if (auto w = window (id); w && w->viewable && ! w->overrideRedirect)
+            windows.push_back (*w);
+    return windows;
+}
+
+bool Desktop::closeWindow (unsigned long id)
+{
+    if (x == nullptr)
+        return false;
+
+    // A window manager asks only a window that says it takes the request.
+    errorsSeen = 0;
+    auto* previous = XSetErrorHandler (countError);
+    Atom* taken = nullptr;
+    int count = 0;
+    bool takesIt = false;
+    if (XGetWMProtocols (x->display, id, &taken, &count) != 0)
+        for (int i = 0; i < count; ++i)
+            takesIt = takesIt || taken[i] == x->deleteWindow;
+    if (taken != nullptr)
+        XFree (taken);
+    if (takesIt)
+    {
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = id;
+        event.xclient.message_type = x->protocols;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = (long) x->deleteWindow;
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent (x->display, id, False, NoEventMask, &event);
+    }
+    XSync (x->display, False);
+    XSetErrorHandler (previous);
+    if (! takesIt || errorsSeen > 0)
+    {
+        ADD_FAILURE() << "The window " << id << (takesIt ? " went before it could be closed" : " does not take WM_DELETE_WINDOW");
+        return false;
+    }
+    return true;
 }
 
 unsigned long Desktop::inputFocus()

@@ -51,6 +51,9 @@ struct XWindow
     // Whether the program made it a window the window manager leaves alone
     // (menus, tips, pop-overs).
     bool overrideRedirect = false;
+    // The process that says it owns the window (its _NET_WM_PID), 0 when
+    // none says so.
+    pid_t process = 0;
 };
 
 class Desktop
@@ -84,6 +87,15 @@ public:
     // The one of them with the title, if any is viewable.
     std::optional<XWindow> viewableWindowOf (pid_t process, const juce::String& title = {});
     std::optional<XWindow> window (unsigned long id);
+    // The viewable windows of any process with this title that a window
+    // manager manages (a message another process shows for the program).
+    std::vector<XWindow> windowsTitled (const juce::String& title);
+
+    // Asks the window to close as a window manager does when its user closes
+    // it (the close button of its frame, Alt+F4): WM_DELETE_WINDOW sent to
+    // it. False (and a failure) when the window does not take that request
+    // (a window manager would then end its program).
+    bool closeWindow (unsigned long id);
 
     // The window that has the keyboard's input now (0 for none).
     unsigned long inputFocus();

@@ -4,9 +4,15 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <dirent.h>
+#include <fstream>
 #include <iostream>
 #include <thread>
 #include <sys/stat.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace lumetra::e2e
 {
@@ -245,6 +251,14 @@ ProgramRun::ProgramRun (ProgramUser& u, const juce::StringArray& arguments, cons
     launch.standardOutput = out;
     launch.standardError = err;
     program = test::LaunchedProgram (launch);
+}
+
+ProgramRun::ProgramRun (ProgramUser& u, pid_t process, const juce::File& map)
+    : user (u), mapFile (map), program (test::LaunchedProgram::watching (process))
+{
+    const int number = ++user.starts;
+    out = user.root.getChildFile ("out-" + juce::String (number));
+    err = user.root.getChildFile ("err-" + juce::String (number));
 }
 
 ProgramRun::~ProgramRun()
@@ -558,26 +572,29 @@ bool ProgramRun::waitUntilIdle (std::chrono::milliseconds limit)
 
 bool ProgramRun::waitUntilStill (std::chrono::milliseconds limit)
 {
-    int last = -1, still = 0;
-    const bool done = waitUntil ([&]
+    // As at rest (waitUntilIdle), whatever it shows.
+    int firstTicks = -1, stillSamples = 0;
+    const bool still = waitUntil ([&]
     {
         if (! isRunning())
             return true;
         const auto ticks = cpuTicks();
-        still = last >= 0 && ticks - last <= 1 && ! anyThreadRunnable() ? still + 1 : 0;
-        if (still == 0)
-            last = ticks;
-        if (still < 3)
+        if (firstTicks < 0 || ticks - firstTicks > 1 || anyThreadRunnable())
+        {
+            firstTicks = ticks;
+            stillSamples = 0;
+        }
+        if (++stillSamples < 7)
         {
             std::this_thread::sleep_for (50ms);
             return false;
         }
         return askForTheMap (limit).has_value();
     }, limit);
-    if (! done || ! isRunning())
+    if (! still || ! isRunning())
     {
-        ADD_FAILURE() << "The program did not finish what it was doing: "
-                      << (isRunning() ? "it kept working or did not answer" : "it is not running");
+        ADD_FAILURE() << "The program did not come to rest: "
+                      << (isRunning() ? "its processor time never stood still, or it did not answer" : "it is not running");
         keepScreenshot ("not-still");
         return false;
     }
@@ -621,6 +638,100 @@ juce::File ProgramRun::keepScreenshot (const juce::String& label)
     writePng (user.screen().grabScreen(), file);
     std::cerr << "[ e2e      ] screenshot: " << file.getFullPathName() << std::endl;
     return file;
+}
+
+//==============================================================================
+
+StartsFromHere::StartsFromHere (ProgramUser& u) : user (u)
+{
+    // Nothing of the test's own desktop or folders, as for a start of the
+    // user's (the test's own LUMETRA_TEST_* and GTEST_* variables mean
+    // nothing to the program and stay).
+    juce::StringArray names;
+    for (char** e = environ; *e != nullptr; ++e)
+    {
+        const auto name = juce::String::fromUTF8 (*e).upToFirstOccurrenceOf ("=", false, false);
+        if (name.startsWith ("XDG_") || name == "WAYLAND_DISPLAY")
+            names.add (name);
+    }
+    for (const auto& name : names)
+        setVariable (name, {});
+    const auto env = user.environment();
+    for (const auto& name : env.getAllKeys())
+        setVariable (name, env[name]);
+    mapFile = user.root.getChildFile ("screen-map-from-here");
+    setVariable ("LUMETRA_TEST_SCREEN_MAP", mapFile.getFullPathName());
+}
+
+StartsFromHere::~StartsFromHere()
+{
+    for (auto it = saved.rbegin(); it != saved.rend(); ++it)
+    {
+        if (it->second)
+            ::setenv (it->first.toRawUTF8(), it->second->toRawUTF8(), 1);
+        else
+            ::unsetenv (it->first.toRawUTF8());
+    }
+}
+
+void StartsFromHere::setVariable (const juce::String& name, const juce::String& value)
+{
+    if (std::none_of (saved.begin(), saved.end(), [&] (const auto& entry) { return entry.first == name; }))
+    {
+        const auto* before = std::getenv (name.toRawUTF8());
+        saved.emplace_back (name, before != nullptr ? std::optional<juce::String> (juce::String::fromUTF8 (before)) : std::nullopt);
+    }
+    if (value.isEmpty())
+        ::unsetenv (name.toRawUTF8());
+    else
+        ::setenv (name.toRawUTF8(), value.toRawUTF8(), 1);
+}
+
+std::unique_ptr<ProgramRun> StartsFromHere::waitForTheProgram (std::chrono::milliseconds limit)
+{
+    const auto variable = ("LUMETRA_TEST_SCREEN_MAP=" + mapFile.getFullPathName()).toStdString();
+    const auto self = ::getpid();
+    pid_t found = 0;
+    const bool started = waitUntil ([&]
+    {
+        auto* processes = ::opendir ("/proc");
+        if (processes == nullptr)
+            return false;
+        while (auto* entry = ::readdir (processes))
+        {
+            const std::string name (entry->d_name);
+            if (name.empty() || name.find_first_not_of ("0123456789") != std::string::npos)
+                continue;
+            // A child of this process (its parent, the field after the state).
+            std::ifstream stat ("/proc/" + name + "/stat");
+            std::string line;
+            std::getline (stat, line);
+            const auto close = line.rfind (')');
+            char state = 0;
+            int parent = 0;
+            if (close == std::string::npos || std::sscanf (line.c_str() + close + 1, " %c %d", &state, &parent) != 2
+                || parent != self)
+                continue;
+            // Its environment: NUL-ended entries.
+            std::ifstream environment ("/proc/" + name + "/environ", std::ios::binary);
+            for (std::string variableHere; std::getline (environment, variableHere, '\0');)
+                if (variableHere == variable)
+                    found = (pid_t) std::stoi (name);
+            if (found != 0)
+                break;
+        }
+        ::closedir (processes);
+        return found != 0;
+    }, limit);
+    if (! started)
+    {
+        ADD_FAILURE() << "No program started from here with the screen map " << mapFile.getFullPathName();
+        return nullptr;
+    }
+    // What an earlier start answered is no answer of this one's.
+    mapFile.deleteFile();
+    mapFile.getSiblingFile (mapFile.getFileName() + ".request").deleteFile();
+    return std::make_unique<ProgramRun> (user, found, mapFile);
 }
 
 //==============================================================================

@@ -9,7 +9,8 @@
 // settings it left.
 //
 // Where things are on the screen comes from the program's screen map (the
-// test builds' LUMETRA_TEST_SCREEN_MAP, see platform/gui/ScreenMap.h): the
+// end-to-end tests' build of the program writes it where
+// LUMETRA_TEST_SCREEN_MAP says, see tests/e2e/program/ScreenMap.h): the
 // names, titles and bounds of what shows, as a screen reader would learn
 // them. What a test judges is what the user gets: files written, stored
 // settings, pixels on the screen.
@@ -74,6 +75,10 @@ class ProgramRun
 {
 public:
     ProgramRun (ProgramUser& user, const juce::StringArray& arguments, const juce::StringPairArray& extraVariables);
+    // A start that something else in this process made (StartsFromHere):
+    // watched, never collected (its end is its starter's to collect, and
+    // says no exit code), its screen map in `mapFile`, its output unknown.
+    ProgramRun (ProgramUser& user, pid_t process, const juce::File& mapFile);
     ~ProgramRun();
 
     pid_t pid() const { return program.pid(); }
@@ -107,11 +112,12 @@ public:
     // they are while it renders).
     bool waitUntilIdle (std::chrono::milliseconds limit = 30s);
     // Waits until what the program was last asked to do is done and drawn:
-    // its processor time stands still (a tick at most over three looks 50 ms
-    // apart), none of its threads runs or waits for a processor, and it
-    // answers what the screen shows. Unlike waitUntilIdle, a dialog, a menu
-    // or a held button may be up. False (and a failure) when it does not.
-    bool waitUntilStill (std::chrono::milliseconds limit = 20s);
+    // its processor time stands still for 300 ms with none of its threads
+    // running or waiting for a processor, and it answers what the screen
+    // shows. Unlike waitUntilIdle, a notice, a question, a menu or a held
+    // button may be up: what was handed to it before has been taken in.
+    // False (and a failure) when it does not.
+    bool waitUntilStill (std::chrono::milliseconds limit = 30s);
 
     // Clicks the middle of the named (or titled) item once it shows and is
     // enabled; false (and a failure) when it does not show.
@@ -187,11 +193,42 @@ public:
 
 private:
     friend class ProgramRun;
+    friend class StartsFromHere;
     juce::StringPairArray environment() const;
 
     juce::File root;
     std::unique_ptr<Desktop> desktop;
     int starts = 0;
+};
+
+// Starts of the program that something else in this process makes with this
+// process's environment, one at a time: the plug-in in the test's host
+// starts the program so. While this lives the environment is the one a start
+// of the user's gets (the user's display and folders, a screen map; nothing
+// of the test's own desktop or folders); the one before comes back after.
+// Make and change it only while nothing else in this process reads the
+// environment (before the host's run starts, after it ended).
+class StartsFromHere
+{
+public:
+    explicit StartsFromHere (ProgramUser& user);
+    ~StartsFromHere();
+
+    // The program a start from here made, once it runs: the child of this
+    // process whose environment names the screen map. None (and a failure)
+    // when no such program runs within `limit`.
+    std::unique_ptr<ProgramRun> waitForTheProgram (std::chrono::milliseconds limit = 30s);
+
+    // Sets one more variable for the starts from here (unsets it when the
+    // value is empty), given back as it was after.
+    void setVariable (const juce::String& name, const juce::String& value);
+
+private:
+
+    ProgramUser& user;
+    juce::File mapFile;
+    // The variables as they were: name, and value when one was set.
+    std::vector<std::pair<juce::String, std::optional<juce::String>>> saved;
 };
 
 // A small photo of the test's own: a picture with a gradient and a few

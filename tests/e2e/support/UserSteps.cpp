@@ -339,6 +339,46 @@ juce::String textOf (const ScreenMap& map, const ScreenItem& window)
     return text;
 }
 
+bool answerCrashMessage (ProgramUser& user, pid_t crashed)
+{
+    auto& screen = user.screen();
+    std::optional<XWindow> message;
+    if (! waitUntil ([&]
+        {
+            const auto shown = screen.windowsTitled ("Exception");
+            if (! shown.empty())
+                message = shown.front();
+            return message.has_value();
+        }, 20s))
+    {
+        ADD_FAILURE() << "No message told the user of the crash";
+        return false;
+    }
+    if (message->process <= 0 || message->process == crashed)
+    {
+        ADD_FAILURE() << "The crash message is not a process of its own (" << message->process << ")";
+        return false;
+    }
+    // A new window takes the keyboard.
+    if (! waitUntil ([&] { return screen.inputFocus() == message->id; }, 10s))
+    {
+        ADD_FAILURE() << "The crash message never had the keyboard";
+        return false;
+    }
+    screen.key ("Return");
+    const auto ended = [&]
+    {
+        const auto stat = juce::File ("/proc/" + juce::String (message->process) + "/stat").loadFileAsString();
+        return stat.isEmpty() || stat.fromLastOccurrenceOf (")", false, false).trimStart().startsWithChar ('Z');
+    };
+    if (! waitUntil ([&] { return screen.windowsTitled ("Exception").empty() && ended(); }, 10s))
+    {
+        ADD_FAILURE() << "The crash message did not go at the user's Return";
+        return false;
+    }
+    return true;
+}
+
 double shareAlike (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, int tolerance)
 {
     area = area.getIntersection (a.getBounds()).getIntersection (b.getBounds());

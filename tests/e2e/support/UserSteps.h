@@ -136,6 +136,13 @@ const ScreenItem* windowTitled (const ScreenMap& map, const juce::String& title)
 // All the text a window shows (its labels and texts), for a notice.
 juce::String textOf (const ScreenMap& map, const ScreenItem& window);
 
+// The message a crash leaves for the user, answered as a user does: a
+// window of a process of its own (the crashed program has ended), titled
+// "Exception", with one button, OK; once it has the keyboard, Return. False
+// (and a failure) when it never shows, never has the keyboard, or does not
+// go with its process at the answer. `crashed` is the program that crashed.
+bool answerCrashMessage (ProgramUser& user, pid_t crashed);
+
 // The share of pixels of `area` (in both pictures' coordinates) that differ
 // by at most `tolerance` in every colour channel.
 double shareAlike (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, int tolerance);
