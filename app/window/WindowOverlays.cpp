@@ -4,6 +4,7 @@
 #include "core/properties/SxPropertySet.h"
 #include "online/SxAdvertisementClass.h"
 #include "online/SxNewsController.h"
+#include "platform/gui/WindowManagerState.h"
 #include "widgets/SxImageButton.h"
 #include "widgets/SxMainMenuButton.h"
 #include "widgets/SxPreferenceComponent.h"
@@ -16,6 +17,39 @@ WindowOverlays::WindowOverlays (MainWindowParts& p, juce::Component& w, Hooks h)
 }
 
 //==============================================================================
+namespace
+{
+// The tips' window, which the pointer goes through: a tip still showing
+// over the place the user moves to and clicks (the tip of the control the
+// pointer left) takes no click from it.
+// - The server hands the pointer's moves and presses there to the window
+//   under the tip (the framework would have it send them to the desktop).
+// - The tip goes the moment the pointer leaves the control it tells of, not
+//   at the framework's next look a tenth of a second later: while a window
+//   of the program's own lies over a place, the framework finds no control
+//   there for a press.
+// (The framework shows a tip as a window of its own each time, anew.)
+class TipWindow final : public juce::TooltipWindow
+{
+public:
+    using juce::TooltipWindow::TooltipWindow;
+
+    void addToDesktop (int styleFlags, void* nativeWindowToAttachTo) override
+    {
+        juce::TooltipWindow::addToDesktop (styleFlags, nativeWindowToAttachTo);
+        if (auto* peer = getPeer())
+            lumetra::platform::letPointerThrough (*peer);
+    }
+
+    // Heard of every component (the tips listen to the whole desktop).
+    void mouseExit (const juce::MouseEvent& e) override
+    {
+        if (isVisible() && e.eventComponent != this)
+            hideTip();
+    }
+};
+} // namespace
+
 void WindowOverlays::showTooltips()
 {
     if (auto* settings = hooks.settings(); settings != nullptr && ! readStoredBool (*settings, "showToolTips", true))
@@ -23,7 +57,7 @@ void WindowOverlays::showTooltips()
     if (parts.tooltipWindow != nullptr)
         return;
 
-    parts.tooltipWindow = std::make_unique<juce::TooltipWindow> (nullptr, 800);
+    parts.tooltipWindow = std::make_unique<TipWindow> (nullptr, 800);
     parts.tooltipWindow->setLookAndFeel (hooks.lookAndFeel());
 }
 

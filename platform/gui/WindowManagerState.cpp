@@ -9,6 +9,8 @@
 #include "platform/gui/WindowManagerState.h"
 
 #include <algorithm>
+#include <dlfcn.h>
+#include <utility>
 #include <cstring>
 #include <vector>
 
@@ -225,4 +227,39 @@ void giveWindowTheFocus (juce::ComponentPeer& peer)
     symbols->xFlush (x.display);
 }
 
+bool letPointerThrough (juce::ComponentPeer& peer)
+{
+    const auto x = xWindowOf (peer);
+    if (! x)
+        return false;
+
+    // The shape extension's functions, from the library the framework loaded
+    // for its own extensions (it keeps it loaded).
+    using QueryExtension = Bool (*) (::Display*, int*, int*);
+    using CombineRectangles = void (*) (::Display*, ::Window, int, int, int, XRectangle*, int, int, int);
+    static const auto functions = []
+    {
+        std::pair<QueryExtension, CombineRectangles> found { nullptr, nullptr };
+        if (auto* library = ::dlopen ("libXext.so.6", RTLD_NOW | RTLD_NOLOAD))
+        {
+            found = { reinterpret_cast<QueryExtension> (::dlsym (library, "XShapeQueryExtension")),
+                      reinterpret_cast<CombineRectangles> (::dlsym (library, "XShapeCombineRectangles")) };
+            ::dlclose (library);
+        }
+        return found;
+    }();
+    if (functions.first == nullptr || functions.second == nullptr)
+        return false;
+
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    int eventBase = 0, errorBase = 0;
+    if (! functions.first (x.display, &eventBase, &errorBase))
+        return false;
+    // The window's input shape (ShapeInput, 2) set (ShapeSet, 0) to no
+    // rectangle at all: no part of it takes the pointer.
+    constexpr int shapeInput = 2, shapeSet = 0, unsorted = 0;
+    functions.second (x.display, x.window, shapeInput, 0, 0, nullptr, 0, shapeSet, unsorted);
+    juce::X11Symbols::getInstance()->xFlush (x.display);
+    return true;
+}
 } // namespace lumetra::platform

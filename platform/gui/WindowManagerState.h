@@ -59,4 +59,11 @@ void handOverPlacesAsTheContents();
 // input outdates: the server ignores that, and a window manager that moves
 // the input only with the pointer (twm) leaves it with no window.
 void giveWindowTheFocus (juce::ComponentPeer& peer);
+
+// Lets the pointer's presses, releases and moves through the window to
+// whatever lies under it, as if the window were not there (a tip that shows
+// over the place the user clicks next). The framework only stops listening
+// to a window's buttons, which on X sends them up to the desktop instead,
+// lost to every window. False when the server cannot (no shape extension).
+bool letPointerThrough (juce::ComponentPeer& peer);
 } // namespace lumetra::platform

@@ -94,6 +94,52 @@ TEST_P (TipToTheNextButton, TheGrownTipShowsWhole)
                            << ") shows only part of its frame";
 }
 
+// A tip stays a moment after the pointer leaves its control: a click on
+// what lies under it goes through it, as if the tip were not there. Here
+// the layers panel's add button's tip lies over the top row's eye, which
+// the user clicks at once to hide the sheet just added.
+TEST (TipsOnTheWay, AClickWhereATipShowsReachesWhatLiesUnderIt)
+{
+    ProgramOnAPhoto p (WindowManagerKind::openbox, 640, 480);
+    ASSERT_TRUE (p.ready);
+    auto& screen = p.user.screen();
+    Hand hand (p.user, *p.run);
+    ASSERT_TRUE (chooseFromList (hand, "addLayerButton", "Paper"));
+    ASSERT_TRUE (p.run->waitForScreen ([] (const ScreenMap& m) { return layerRowNames (m) == "Paper | Background"; }));
+    ASSERT_TRUE (p.run->waitUntilIdle());
+    const auto map = p.run->screen();
+    ASSERT_TRUE (map);
+    const auto* add = map->named ("addLayerButton");
+    const auto eyes = map->allNamed ("layerVisibleCheckbox");
+    ASSERT_TRUE (add != nullptr && eyes.size() == 2) << map->describe();
+    // The top row's.
+    const auto eye = *(eyes[0]->bounds.getY() < eyes[1]->bounds.getY() ? eyes[0] : eyes[1]);
+
+    const auto canvas = map->named ("GenericAppDocument")->bounds;
+    const auto shown = p.grab (canvas);
+
+    screen.moveTo (add->centre());
+    std::optional<XWindow> tip;
+    ASSERT_TRUE (waitUntil ([&]
+    {
+        const auto windows = unmanagedWindowsOf (p.user, *p.run);
+        if (windows.size() == 1)
+            tip = windows.front();
+        return tip.has_value();
+    }, 10s)) << "no tip showed over the add button";
+    const auto under = tip->content.getIntersection (eye.visibleBounds);
+    ASSERT_FALSE (under.isEmpty()) << "the tip " << tip->content.toString() << " does not lie over the eye "
+                                   << eye.visibleBounds.toString();
+
+    ASSERT_TRUE (screen.click (under.getCentre()));
+    // The sheet goes from the canvas.
+    const bool hidden = waitUntil ([&] { return differingShare (shown, p.grab (canvas)) > 0.01; }, 10s);
+    if (! hidden)
+        p.run->keepScreenshot ("eye-clicked");
+    EXPECT_TRUE (hidden) << "the click on the eye under the tip did not hide the sheet (the eye " << eye.describe()
+                         << ", the tip " << tip->content.toString() << ", clicked at " << under.getCentre().toString() << ")";
+}
+
 INSTANTIATE_TEST_SUITE_P (
     Cases, TipToTheNextButton,
     ::testing::Values (TipCase { "openbox_undoToZoomIn", WindowManagerKind::openbox, "undoButton", "zoomInButton" },

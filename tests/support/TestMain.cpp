@@ -17,6 +17,7 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
+#include <optional>
 
 namespace
 {
@@ -42,7 +43,19 @@ int main (int argc, char** argv)
     if (std::getenv ("LUMETRA_TEST_KEEP_DISPLAY") == nullptr)
         unsetenv ("DISPLAY");
 
-    lumetra::test::TemporaryHome home;
+    // A death test's child (the binary run again to die) lives in the
+    // folders its parent made, its temporary files among them: it ends by a
+    // signal or an exit of its own, and what it made for itself elsewhere
+    // would be left behind.
+    std::optional<lumetra::test::TemporaryHome> home;
+    if (::testing::GTEST_FLAG (internal_run_death_test).empty())
+        home.emplace();
+    else if (const auto* parentHome = std::getenv ("HOME"))
+    {
+        const auto temporary = juce::File (juce::String::fromUTF8 (parentHome)).getChildFile ("tmp");
+        temporary.createDirectory();
+        setenv ("TMPDIR", temporary.getFullPathName().toRawUTF8(), 1);
+    }
 
     int result = 0;
     {
