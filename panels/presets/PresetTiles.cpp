@@ -101,6 +101,11 @@ void PresetImageListButton::mouseEnter (const juce::MouseEvent& e)
     auto& main = appHost->getHostComponent();
     const auto target = main.getLocalArea (getParentComponent(), getBounds());
     openPreviewBox = new SxCallOutBox (*hoverContent, target, &main, false);
+    // Only a picture: the pointer goes through it to what lies under it.
+    // (Leaving the tile for a control under the preview closes the preview;
+    // had the preview taken the pointer, the framework would find nothing
+    // under it then, and the click on that control would be lost.)
+    openPreviewBox->setInterceptsMouseClicks (false, false);
     startTimer (previewTimer, previewTimeoutMs);
 }
 

@@ -5,6 +5,7 @@
 #include "tests/e2e/support/DocumentSteps.h"
 #include "tests/e2e/support/UserSteps.h"
 
+
 namespace lumetra::e2e
 {
 namespace
@@ -27,29 +28,22 @@ bool fontListShows (const ScreenMap& map)
     return entries > 1 && map.titled (box->text) != nullptr;
 }
 
+// A text layer added from the add list, its panel scrolled by the wheel
+// until the font box shows whole; false (and a failure) when it does not.
+bool aTextLayerWithItsFontBoxInView (ProgramOnAPhoto& p)
+{
+    Hand hand (p.user, *p.run);
+    if (! chooseFromList (hand, "addLayerButton", "Text") || ! p.run->waitForNamed ("RipSubLayerTextFontComboBox"))
+        return false;
+    return p.run->waitUntilIdle() && scrollIntoView (*p.run, p.user.screen(), "RipSubLayerTextFontComboBox");
+}
+
 TEST_P (FontBox, OneClickOpensTheListOfFonts)
 {
     ProgramOnAPhoto p (GetParam());
     ASSERT_TRUE (p.ready);
     auto& screen = p.user.screen();
-
-    // A text layer, from the add list.
-    ASSERT_TRUE (p.run->clickNamed ("addLayerButton"));
-    std::optional<ScreenItem> textEntry;
-    ASSERT_TRUE (p.run->waitForScreen ([&] (const ScreenMap& map)
-    {
-        for (const auto& item : map.items)
-            if (item.name.startsWith ("popovercomboBoxLabel") && item.text == "Text")
-                textEntry = item;
-        return textEntry.has_value();
-    })) << "the add list did not open";
-    ASSERT_TRUE (p.run->waitUntilStill());
-    screen.click (textEntry->centre());
-    ASSERT_TRUE (p.run->waitForNamed ("RipSubLayerTextFontComboBox")) << "no text layer's panel showed";
-    ASSERT_TRUE (p.run->waitUntilStill());
-
-    // The panel's page scrolls, by the wheel, until the box shows whole.
-    ASSERT_TRUE (scrollIntoView (*p.run, screen, "RipSubLayerTextFontComboBox"));
+    ASSERT_TRUE (aTextLayerWithItsFontBoxInView (p));
 
     // Three rounds, the list closed with Escape or by a choice between
     // them: a list that closes by itself does not always do so at once.
