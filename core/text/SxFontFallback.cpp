@@ -84,52 +84,19 @@ public:
     void getGlyphPositions (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& offsets) override
     {
         const juce::ScopedLock hold (fallbackLock());
-        offsets.add (0.0f);
 
-        // Runs of letters from one face, each laid out by that face (its
-        // spacing and kerning inside the run), one after another.
-        juce::String run;
-        int runFace = -1;
-        float x = 0.0f;
-        auto flush = [&] {
-            if (run.isEmpty())
-                return;
-            juce::Array<int> runGlyphs;
-            juce::Array<float> runOffsets;
-            chain[(size_t) runFace]->typeface->getGlyphPositions (run, runGlyphs, runOffsets);
-            for (int i = 0; i < runGlyphs.size(); ++i)
-            {
-                glyphs.add (numberOf (runFace, runGlyphs.getUnchecked (i)));
-                offsets.add (x + runOffsets[i + 1]);
-            }
-            // A face that gives fewer glyphs than letters leaves the rest
-            // without width (the framework's layout takes one glyph a letter).
-            for (int i = runGlyphs.size(); i < run.length(); ++i)
-            {
-                glyphs.add (0);
-                offsets.add (offsets.getLast());
-            }
-            x = offsets.getLast();
-            run.clear();
-        };
-
-        int previousFace = 0;
-        for (auto t = text.getCharPointer(); ! t.isEmpty();)
+        // A layout that fits text to a box asks for one text at one height
+        // after another: the positions (in units of the height) of the last
+        // text are kept.
+        if (text != lastText || lastOffsets.isEmpty())
         {
-            const auto c = t.getAndAdvance();
-            int face = faceFor (c);
-            // A combining mark stays with its letter's face where that has it.
-            if (face != previousFace && bidiClassOf (c) == SxBidiClass::NSM && chain[(size_t) previousFace]->has (c))
-                face = previousFace;
-            if (face != runFace)
-            {
-                flush();
-                runFace = face;
-            }
-            run += juce::String::charToString (c);
-            previousFace = face;
+            lastText = text;
+            lastGlyphs.clearQuick();
+            lastOffsets.clearQuick();
+            layOut (text, lastGlyphs, lastOffsets);
         }
-        flush();
+        glyphs.addArray (lastGlyphs);
+        offsets.addArray (lastOffsets);
     }
 
     bool getOutlineForGlyph (int glyphNumber, juce::Path& path) override
@@ -162,6 +129,66 @@ public:
 
 private:
     juce::Typeface& own() const { return *chain.front()->typeface; }
+
+    // Runs of letters from one face, each laid out by that face (its spacing
+    // and kerning inside the run), one after another. A text all of one face
+    // is that face's layout as it is.
+    void layOut (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& offsets)
+    {
+        std::vector<std::pair<int, juce::juce_wchar>> letters; // face, character
+        int previousFace = 0;
+        bool oneFace = true;
+        for (auto t = text.getCharPointer(); ! t.isEmpty();)
+        {
+            const auto c = t.getAndAdvance();
+            int face = faceFor (c);
+            // A combining mark stays with its letter's face where that has it.
+            if (face != previousFace && bidiClassOf (c) == SxBidiClass::NSM && chain[(size_t) previousFace]->has (c))
+                face = previousFace;
+            oneFace = oneFace && (letters.empty() || face == letters.back().first);
+            letters.push_back ({ face, c });
+            previousFace = face;
+        }
+
+        offsets.add (0.0f);
+        float x = 0.0f;
+        auto addRun = [&] (int face, const juce::String& run, int length) {
+            juce::Array<int> runGlyphs;
+            juce::Array<float> runOffsets;
+            chain[(size_t) face]->typeface->getGlyphPositions (run, runGlyphs, runOffsets);
+            for (int i = 0; i < runGlyphs.size() && i < length; ++i)
+            {
+                glyphs.add (numberOf (face, runGlyphs.getUnchecked (i)));
+                offsets.add (x + runOffsets[i + 1]);
+            }
+            // A face that gives fewer glyphs than letters leaves the rest
+            // without width (the framework's layout takes one glyph a letter).
+            for (int i = runGlyphs.size(); i < length; ++i)
+            {
+                glyphs.add (0);
+                offsets.add (offsets.getLast());
+            }
+            x = offsets.getLast();
+        };
+
+        if (oneFace)
+        {
+            if (! letters.empty())
+                addRun (letters.front().first, text, (int) letters.size());
+            return;
+        }
+        for (size_t start = 0; start < letters.size();)
+        {
+            size_t end = start;
+            std::vector<juce::juce_wchar> run;
+            while (end < letters.size() && letters[end].first == letters[start].first)
+                run.push_back (letters[end++].second);
+            run.push_back (0);
+            addRun (letters[start].first, juce::String (juce::CharPointer_UTF32 (reinterpret_cast<const juce::CharPointer_UTF32::CharType*> (run.data()))),
+                    (int) (end - start));
+            start = end;
+        }
+    }
 
     // The first face of the chain that has the letter; the own face for
     // white space, controls and letters no face has.
@@ -206,6 +233,9 @@ private:
 
     const std::vector<FallbackFace::Ptr> chain; // the font's own face first
     std::unordered_map<juce::juce_wchar, int> faces;
+    juce::String lastText;
+    juce::Array<int> lastGlyphs;
+    juce::Array<float> lastOffsets;
 };
 
 //==============================================================================
