@@ -42,33 +42,58 @@ const ShownTextEditor::Layout& ShownTextEditor::layout() const
     if (! cached.readingOrder)
         return cached;
 
-    // The framework's lines: the characters its own layout puts at one
-    // height (a caret place at a line's end is the start of the next).
+    std::vector<juce::juce_wchar> codes;
+    for (auto t = text.getCharPointer(); ! t.isEmpty();)
+        codes.push_back (t.getAndAdvance());
+    const int count = (int) codes.size();
+
+    // The framework's lines: where its own layout puts the caret before
+    // each character (a place at a line's end is the start of the next).
+    // Its lines go down as the text goes on: each line's end is searched for.
     const auto origin = juce::TextEditor::getCaretRectangleForCharIndex (0).getPosition();
-    const int count = text.length();
-    std::vector<juce::Rectangle<int>> places ((size_t) count + 1);
-    for (int i = 0; i <= count; ++i)
-        places[(size_t) i] = juce::TextEditor::getCaretRectangleForCharIndex (i) - origin;
+    const auto placeOf = [this, origin] (int index) { return juce::TextEditor::getCaretRectangleForCharIndex (index) - origin; };
+    const auto lineEndFrom = [&] (int first, int limit, int top)
+    {
+        // The first place after `first`, up to `limit`, on a lower line.
+        int low = first, high = limit;
+        for (int step = 1; low + step < high; step *= 2)
+        {
+            if (placeOf (low + step).getY() != top)
+            {
+                high = low + step;
+                break;
+            }
+            low += step;
+        }
+        while (high - low > 1)
+        {
+            const int middle = low + (high - low) / 2;
+            (placeOf (middle).getY() != top ? high : low) = middle;
+        }
+        return high;
+    };
 
     for (int start = 0;;)
     {
         int paragraphEnd = start;
-        while (paragraphEnd < count && ! isEditorLineBreak (text[paragraphEnd]))
+        while (paragraphEnd < count && ! isEditorLineBreak (codes[(size_t) paragraphEnd]))
             ++paragraphEnd;
-        const auto paragraph = shapeParagraph (text.substring (start, paragraphEnd), font);
+        juce::String paragraphText;
+        for (int i = start; i < paragraphEnd; ++i)
+            paragraphText += juce::String::charToString (codes[(size_t) i]);
+        const auto paragraph = shapeParagraph (paragraphText, font);
 
         int shownFrom = 0;
         for (int first = start;;)
         {
-            int end = first;
-            while (end < paragraphEnd && (end == first || places[(size_t) end].getY() == places[(size_t) first].getY()))
-                ++end;
+            const auto place = placeOf (first);
+            const int end = first < paragraphEnd ? std::min (paragraphEnd, lineEndFrom (first, paragraphEnd + 1, place.getY())) : first;
 
             Line line;
             line.first = first;
             line.end = end;
-            line.top = places[(size_t) first].getY();
-            line.height = places[(size_t) first].getHeight();
+            line.top = place.getY();
+            line.height = place.getHeight();
             line.rightToLeftParagraph = paragraph.level == 1;
 
             int shownTo = shownFrom;
@@ -101,7 +126,7 @@ const ShownTextEditor::Layout& ShownTextEditor::layout() const
             }
             else
             {
-                line.left = (float) places[(size_t) first].getX();
+                line.left = (float) place.getX();
                 line.right = line.left + (letters < x.size() ? x[letters] : 0.0f);
             }
             for (size_t k = 0; k < order.size() && (int) k + 1 < x.size(); ++k)
@@ -119,7 +144,7 @@ const ShownTextEditor::Layout& ShownTextEditor::layout() const
 
         if (paragraphEnd >= count)
             break;
-        const bool crLf = text[paragraphEnd] == '\r' && paragraphEnd + 1 < count && text[paragraphEnd + 1] == '\n';
+        const bool crLf = codes[(size_t) paragraphEnd] == '\r' && paragraphEnd + 1 < count && codes[(size_t) paragraphEnd + 1] == '\n';
         start = paragraphEnd + (crLf ? 2 : 1);
     }
     return cached;

@@ -102,6 +102,35 @@ TEST (ShownTextEditor, HebrewShowsRightToLeftAtTheRight)
     EXPECT_NEAR (selected.getRight(), runs[1].first + runs[1].second, 4);
 }
 
+TEST (ShownTextEditor, EveryLineOfARightToLeftParagraphStartsAtTheRight)
+{
+    Box b;
+    // Four words of four letters: the box holds two of them a line.
+    b.editor.setBounds (0, 0, 200, 120);
+    juce::String text;
+    for (int word = 0; word < 4; ++word)
+    {
+        for (int letter = 0; letter < 4; ++letter)
+            text += juce::String::charToString (0x05d0 + word * 4 + letter);
+        if (word < 3)
+            text += " ";
+    }
+    b.editor.setText (text);
+    ASSERT_TRUE (b.editor.showsTextInReadingOrder());
+    const auto firstLine = b.editor.getCaretRectangleForCharIndex (0);
+    const auto end = b.editor.getCaretRectangleForCharIndex (text.length());
+    ASSERT_GT (end.getY(), firstLine.getY()) << "the paragraph does not wrap";
+    // The first character of the last line (the framework's own line break).
+    int lastLineStart = text.length();
+    while (lastLineStart > 0 && b.editor.getCaretRectangleForCharIndex (lastLineStart - 1).getY() == end.getY())
+        --lastLineStart;
+    const auto lastLine = b.editor.getCaretRectangleForCharIndex (lastLineStart);
+    EXPECT_EQ (lastLine.getY(), end.getY());
+    EXPECT_NEAR (firstLine.getX(), lastLine.getX(), 4) << "the lines do not start at one right edge";
+    EXPECT_GT (firstLine.getX(), 150);
+    EXPECT_LT (end.getX(), lastLine.getX() - 50) << "the last line does not run leftwards";
+}
+
 TEST (ShownTextEditor, ClicksAndArrowsMoveTheCaretWhereTheLettersShow)
 {
     Box b;
