@@ -252,17 +252,28 @@ public:
         if (auto made = fonts.find (key); made != fonts.end())
             return made->second;
 
-        // The font's own typeface, as an instance of our own when it is an
-        // installed family's (a typeface made from font data has no family
-        // to find it by again, and is drawn from as it is).
+        // The font's own typeface: an instance of our own for an installed
+        // family (the font itself is left as it is, with no typeface loaded
+        // into it), the framework's choice for a generic name, or else the
+        // font's own (a typeface made from font data has no family to find
+        // it by again).
         const auto installed = installedFamilies();
         std::vector<FallbackFace::Ptr> chain;
-        auto typeface = font.getTypefacePtr();
-        const auto ownFamily = typeface != nullptr ? typeface->getName() : juce::String();
-        if (typeface != nullptr && installed.contains (ownFamily))
-            chain.push_back (faceFor (ownFamily, typeface->getStyle(), true));
+        juce::String ownFamily = name;
+        if (installed.contains (name))
+            chain.push_back (faceFor (name, style, true));
         else
-            chain.push_back (new FallbackFace (typeface, 0));
+        {
+            const bool generic = systemNameOf (name) != name;
+            auto typeface = generic ? juce::Font::getDefaultTypefaceForFont (font) : font.getTypefacePtr();
+            if (typeface == nullptr || dynamic_cast<FallbackTypeface*> (typeface.get()) != nullptr)
+                return typeface;
+            ownFamily = typeface->getName();
+            if (installed.contains (ownFamily))
+                chain.push_back (faceFor (ownFamily, typeface->getStyle(), true));
+            else
+                chain.push_back (new FallbackFace (typeface, 0));
+        }
 
         for (const auto& family : fallbackOrder (systemNameOf (name)))
         {
@@ -354,15 +365,13 @@ bool typefaceHasGlyph (juce::Typeface& typeface, juce::juce_wchar c)
 
 juce::Font withFontFallback (const juce::Font& font)
 {
-    const auto own = font.getTypefacePtr();
-    if (own == nullptr || dynamic_cast<FallbackTypeface*> (own.get()) != nullptr)
-        return font;
-
     juce::Typeface::Ptr typeface;
     {
         const juce::ScopedLock hold (fallbackLock());
         typeface = FallbackRegistry::getInstance()->fallbackFor (font);
     }
+    if (typeface == nullptr)
+        return font;
     return juce::Font (typeface)
         .withHeight (font.getHeight())
         .withHorizontalScale (font.getHorizontalScale())
