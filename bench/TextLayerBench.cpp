@@ -78,3 +78,51 @@ BENCHMARK (BM_TextLayerRender)
     ->Unit (benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations (3);
+
+namespace
+{
+// The text item's letters alone at the preview's size: the fit loop (the
+// text laid out at every height from 3550 down until it fits) and the
+// drawing of the letters, made afresh in each pass (two texts in turn).
+// Args: 0 Latin in DejaVu Sans; 1 Hebrew and digits in DejaVu Sans Mono,
+// whose Hebrew comes from the font the system falls back on and reads
+// right to left; 2 Arabic in DejaVu Sans (joined, right to left).
+void BM_TextItemLetters (benchmark::State& state)
+{
+    struct Case { const char* font; const char* texts[2]; };
+    const Case cases[] = {
+        { "DejaVu Sans", { "Back In\nA Bit", "Back In\nA Bit!" } },
+        { "DejaVu Sans Mono", { "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xd7\xa2\xd7\x95\xd7\x9c\xd7\x9d\n2024",
+                                "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xd7\xa2\xd7\x95\xd7\x9c\xd7\x9d\n2025" } },
+        { "DejaVu Sans", { "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 \xd8\xa8\xd8\xa7\xd9\x84\xd8\xb9\xd8\xa7\xd9\x84\xd9\x85",
+                           "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 \xd8\xa8\xd8\xa7\xd9\x84\xd8\xb9\xd8\xa7\xd9\x84\xd9\x85!" } },
+    };
+    const auto& c = cases[state.range (0)];
+    RipTextLayer layer;
+    layer.ripStyleMode = 0;
+    auto& item = layer.getTextItem();
+    item.alignmentMode = 1;
+    item.currentSelectedFont = SxRipTextItem::findFontPosition (c.font);
+    item.center = { 550.0f, 367.0f };
+    item.scale = { 880.0f, 440.0f };
+    item.update();
+    LayerRenderParams params;
+    params.scale = 1.0f;
+
+    int pass = 0;
+    for (auto _ : state)
+    {
+        item.text = juce::String::fromUTF8 (c.texts[pass++ % 2]);
+        item.renderTextMask (params, true);
+        benchmark::DoNotOptimize (item.glyphMask.get());
+    }
+}
+} // namespace
+
+BENCHMARK (BM_TextItemLetters)
+    ->ArgNames ({ "script" })
+    ->Args ({ 0 })
+    ->Args ({ 1 })
+    ->Args ({ 2 })
+    ->Unit (benchmark::kMillisecond)
+    ->UseRealTime();

@@ -13,6 +13,10 @@ find_package(ZLIB REQUIRED)
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(IMAGEQUANT REQUIRED IMPORTED_TARGET imagequant)
+# The system's font fallback order (platform/FontFallback.cpp): the framework
+# reads font files itself but knows no order in which to look for a letter a
+# font lacks.
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 
 if(NOT TARGET Potrace::Potrace)
   find_path(POTRACE_INCLUDE_DIR potracelib.h REQUIRED)

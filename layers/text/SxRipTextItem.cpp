@@ -1,5 +1,7 @@
 #include "layers/text/SxRipTextItem.h"
 
+#include "core/text/SxFontFallback.h"
+#include "core/text/SxShownText.h"
 #include "layers/paper/Ripify.h"
 #include "layers/stack/LayerStorage.h"
 #include "layers/text/RipTextLayer.h"
@@ -320,7 +322,10 @@ void SxRipTextItem::renderTextMask (const LayerRenderParams& params, bool letter
     juce::Rectangle<int> drawnArea;
     const float x0 = (float) pw * 0.25f, y0 = (float) ph * 0.25f;
 
-    const juce::Font font = fontAt (currentSelectedFont);
+    // Letters the font lacks come from the fonts the system falls back on;
+    // right-to-left text is laid out in the order it reads.
+    const juce::Font font = withFontFallback (fontAt (currentSelectedFont));
+    const juce::String shown = textAsShown (text, font);
     const auto justification = justificationOf (alignmentMode);
     const float lineSpacing = textSpacingMode == 1 ? 1.4f : 0.95f;
 
@@ -339,7 +344,7 @@ void SxRipTextItem::renderTextMask (const LayerRenderParams& params, bool letter
         for (int height = 3550; height > 7; height = (int) (height * 0.95))
         {
             smallest = height;
-            const auto glyphs = layOut (font.withHeight ((float) height), text, x0, y0, 500000.0f, justification,
+            const auto glyphs = layOut (font.withHeight ((float) height), shown, x0, y0, 500000.0f, justification,
                                         lineSpacing);
             const auto box = glyphs.getBoundingBox (0, -1, true);
             if (roomH > box.getHeight() && roomW > box.getWidth())
@@ -355,7 +360,10 @@ void SxRipTextItem::renderTextMask (const LayerRenderParams& params, bool letter
     if (fitted > 0)
     {
         const float drawn = (float) fitted * f;
-        auto glyphs = layOut (font.withHeight (drawn), text, x0, y0, W * (qf / 2.0f), justification, lineSpacing);
+        const float lineWidth = W * (qf / 2.0f);
+        // Lines the text wraps into are ordered each on its own.
+        const auto drawnText = textAsShown (text, font.withHeight (drawn), lineWidth);
+        auto glyphs = layOut (font.withHeight (drawn), drawnText, x0, y0, lineWidth, justification, lineSpacing);
         const float dx = alignmentMode == 0 ? C : (alignmentMode == 1 ? C * 0.5f : -C);
         glyphs.moveRangeOfGlyphs (0, -1, dx, C);
 

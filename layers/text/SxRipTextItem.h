@@ -61,7 +61,9 @@ public:
     // the letters, and unless only the letters are asked for, the letters
     // grown by the margin. A text that does not fit even at font height 8 is
     // drawn at height 8, its lines wrapped at the item's width; an empty one
-    // leaves both masks empty.
+    // leaves both masks empty. Letters the font lacks are drawn with the
+    // fonts the system falls back on; Hebrew and Arabic lines read right to
+    // left, Arabic letters joined (core/text/SxShownText.h).
     void renderTextMask (const LayerRenderParams& params, bool lettersOnly);
 
     // The item was enlarged by this factor from the document its text is

@@ -1,10 +1,12 @@
 #include "panels/text/RipTextControls.h"
 
 #include "canvas/tools/SxLightTool.h"
+#include "core/text/SxFontFallback.h"
 #include "panels/layers/ToolOptions.h"
 #include "core/content/SxEmbeddedResources.h"
 #include "layers/text/RipTextLayer.h"
 #include "panels/paper/RipifyTools.h"
+#include "panels/text/ShownTextEditor.h"
 #include "widgets/SxCheckbox.h"
 #include "widgets/SxColorChipSelectionSlider.h"
 #include "widgets/SxColorPicker.h"
@@ -16,15 +18,16 @@
 #include "widgets/SxSlider.h"
 #include "widgets/SxTabs.h"
 
-// The text editor: it tells the controls when it takes the keyboard focus.
-class RipTextControls::TextBox : public juce::TextEditor
+// The text editor: it shows the text as it reads, and tells the controls
+// when it takes the keyboard focus.
+class RipTextControls::TextBox : public ShownTextEditor
 {
 public:
-    TextBox (RipTextControls& c) : juce::TextEditor ("SxRipTextItemTextEditor"), controls (c) {}
+    TextBox (RipTextControls& c) : ShownTextEditor ("SxRipTextItemTextEditor"), controls (c) {}
 
     void focusGained (FocusChangeType cause) override
     {
-        juce::TextEditor::focusGained (cause);
+        ShownTextEditor::focusGained (cause);
         controls.textEditorFocusGained();
     }
 
@@ -36,7 +39,9 @@ namespace
 {
 const juce::Colour labelColour (250, 250, 250);
 
-juce::Font editorFont (int position) { return SxRipTextItem::fontAt (position).withHeight (32.0f); }
+// The layer's font in the editor; letters it lacks come from the fonts the
+// system falls back on, as on the canvas.
+juce::Font editorFont (int position) { return withFontFallback (SxRipTextItem::fontAt (position).withHeight (32.0f)); }
 
 // The container on the page, and the rows of sliders in it, with the edge
 // row showing.

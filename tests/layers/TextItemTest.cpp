@@ -640,3 +640,96 @@ TEST (TextItemFont, TheDrawnFontGivesWayToTheNextThatDrawsTheLetters)
         EXPECT_EQ (SxRipTextItem::positionDrawingLetters (c.list, c.drawn, juce::String::fromUTF8 (c.text)), c.expected);
     }
 }
+
+//==============================================================================
+// Letters of other scripts: a letter the item's font lacks is drawn from the
+// font the system falls back on (here, with the tests' DejaVu fonts, DejaVu
+// Sans for the Hebrew that DejaVu Sans Mono lacks); right-to-left text reads
+// right to left; Arabic letters join.
+namespace
+{
+juce::String fromCodes (std::initializer_list<juce::juce_wchar> codes)
+{
+    juce::String out;
+    for (auto c : codes)
+        out += juce::String::charToString (c);
+    return out;
+}
+
+// The letters' mask of a 500 x 150 item with this text and font.
+SxRef<SxImageAlphaByte> lettersOf (const juce::String& text, const juce::String& font)
+{
+    RipTextLayer layer;
+    layer.ripStyleMode = 0;
+    auto& item = fixedItem (layer, text, { 500, 150 });
+    item.currentSelectedFont = SxRipTextItem::findFontPosition (font);
+    item.renderTextMask (atScale (1.0f), true);
+    return item.glyphMask;
+}
+
+bool sameMask (const SxImageAlphaByte& a, const SxImageAlphaByte& b)
+{
+    return a.width == b.width && a.height == b.height
+           && std::memcmp (a.data, b.data, (size_t) a.width * (size_t) a.height) == 0;
+}
+
+// The widths of the runs of columns with ink, left to right.
+std::vector<int> inkRunWidths (const SxImageAlphaByte& m)
+{
+    std::vector<int> widths;
+    bool inRun = false;
+    for (int x = 0; x < m.width; ++x)
+    {
+        bool ink = false;
+        for (int y = 0; y < m.height && ! ink; ++y)
+            ink = m.data[(size_t) y * (size_t) m.width + (size_t) x] > 127;
+        if (ink && ! inRun)
+            widths.push_back (0);
+        if (ink)
+            ++widths.back();
+        inRun = ink;
+    }
+    return widths;
+}
+
+const juce::juce_wchar shin = 0x05e9, vav = 0x05d5;
+} // namespace
+
+TEST (TextItemScripts, ALetterTheFontLacksIsDrawnByTheFontTheSystemFallsBackOn)
+{
+    pinFonts();
+    ASSERT_GT (SxRipTextItem::findFontPosition ("DejaVu Sans Mono"), 0) << "DejaVu fonts are missing";
+    const auto shalom = fromCodes ({ shin, 0x05dc, vav, 0x05dd });
+    const auto inMono = lettersOf (shalom, "DejaVu Sans Mono");
+    const auto inSans = lettersOf (shalom, "DejaVu Sans");
+    ASSERT_NE (inMono, nullptr);
+    ASSERT_NE (inSans, nullptr);
+    EXPECT_GT (countAbove (*inMono, 127), 1000);
+    // DejaVu Sans Mono's glyphs for letters it lacks are boxes.
+    EXPECT_FALSE (sameMask (*inMono, *lettersOf (fromCodes ({ 0xffff, 0xffff, 0xffff, 0xffff }), "DejaVu Sans Mono")));
+    // The two fonts share their heights: the Hebrew is DejaVu Sans's, pixel
+    // for pixel.
+    EXPECT_TRUE (sameMask (*inMono, *inSans));
+}
+
+TEST (TextItemScripts, HebrewReadsRightToLeft)
+{
+    pinFonts();
+    // Shin then vav: the wide shin shows on the right, the narrow vav left.
+    const auto mask = lettersOf (fromCodes ({ shin, vav }), "DejaVu Sans");
+    ASSERT_NE (mask, nullptr);
+    const auto runs = inkRunWidths (*mask);
+    ASSERT_EQ (runs.size(), 2u);
+    EXPECT_LT (runs[0] * 2, runs[1]) << "the first letter in the text is not the one on the right";
+}
+
+TEST (TextItemScripts, ArabicLettersJoin)
+{
+    pinFonts();
+    // Lam and alef are drawn as their ligature.
+    const auto lamAlef = lettersOf (fromCodes ({ 0x0644, 0x0627 }), "DejaVu Sans");
+    const auto ligature = lettersOf (fromCodes ({ 0xfefb }), "DejaVu Sans");
+    ASSERT_NE (lamAlef, nullptr);
+    EXPECT_GT (countAbove (*lamAlef, 127), 1000);
+    EXPECT_TRUE (sameMask (*lamAlef, *ligature));
+}

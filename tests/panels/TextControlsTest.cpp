@@ -211,3 +211,37 @@ TEST (TextControls, RegisteredByClassName)
     auto controls = LayerControlsRegistry::create (layer, host);
     EXPECT_NE (dynamic_cast<RipTextControls*> (controls.get()), nullptr);
 }
+
+TEST (TextControls, TheTextBoxShowsHebrewItsFontLacksRightToLeft)
+{
+    // DejaVu Sans Mono has no Hebrew: the box draws it from the font the
+    // system falls back on (DejaVu Sans), the first letter (a wide shin) at
+    // the right of the second (a narrow vav).
+    RipTextLayer layer;
+    layer.getTextItem().text = juce::String::charToString (0x05e9) + juce::String::charToString (0x05d5);
+    layer.getTextItem().currentSelectedFont = SxRipTextItem::findFontPosition ("DejaVu Sans Mono");
+    ASSERT_GT (layer.getTextItem().currentSelectedFont, 0) << "DejaVu fonts are missing";
+    Host host;
+    RipTextControls controls (layer, host);
+    controls.createControls();
+    auto* editor = controls.getTextEditor();
+    ASSERT_NE (editor, nullptr);
+
+    const auto picture = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    const auto background = editor->findColour (juce::TextEditor::backgroundColourId);
+    std::vector<int> runs;
+    bool inRun = false;
+    for (int x = 4; x < picture.getWidth() - 4; ++x)
+    {
+        bool ink = false;
+        for (int y = 4; y < 40 && ! ink; ++y)
+            ink = std::abs (picture.getPixelAt (x, y).getBrightness() - background.getBrightness()) > 0.3f;
+        if (ink && ! inRun)
+            runs.push_back (0);
+        if (ink)
+            ++runs.back();
+        inRun = ink;
+    }
+    ASSERT_EQ (runs.size(), 2u) << "the letters do not show";
+    EXPECT_LT (runs[0] * 2, runs[1]) << "the shin is not the wide letter on the right (a box, or left to right)";
+}

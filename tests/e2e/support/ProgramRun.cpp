@@ -243,7 +243,7 @@ ProgramRun::ProgramRun (ProgramUser& u, const juce::StringArray& arguments, cons
     test::ProgramLaunch launch;
     launch.arguments = arguments;
     // Nothing of the test's own desktop or folders reaches the program.
-    launch.removedVariables = { "XDG_*", "WAYLAND_DISPLAY", "LUMETRA_TEST_*", "GTEST_*" };
+    launch.removedVariables = { "XDG_*", "WAYLAND_DISPLAY", "LUMETRA_TEST_*", "GTEST_*", "JUCE_FONT_PATH" };
     launch.setVariables = user.environment();
     launch.setVariables.set ("LUMETRA_TEST_SCREEN_MAP", mapFile.getFullPathName());
     launch.setVariables.addArray (extraVariables);
