@@ -506,30 +506,14 @@ bool ProgramRun::answerFileDialog (const juce::String& title, const juce::File& 
     screen.click (*where);
     screen.key ("ctrl+a");
 
-    // A name in the folder the dialog shows is typed alone; a name
-    // elsewhere as its whole path, which Return takes as the way to its
-    // folder (the box keeps the name alone), and Return once more chooses.
+    // A name in the folder the dialog shows is typed alone, a name elsewhere
+    // as its whole path; one Return takes either.
     const ScreenItem* folder = nullptr;
     for (const auto& item : map->items)
         if (item.name == "path" && item.role == "comboBox" && item.path.startsWith (box->path.upToFirstOccurrenceOf (".", true, false)))
             folder = &item;
-    if (folder != nullptr && juce::File (folder->text) == file.getParentDirectory())
-    {
-        screen.type (file.getFileName());
-        screen.key ("Return");
-        return true;
-    }
-    screen.type (file.getFullPathName());
-    screen.key ("Return");
-    const auto boxPath = box->path;
-    if (! waitForScreen ([&] (const ScreenMap& m)
-        {
-            for (const auto& item : m.items)
-                if (item.path == boxPath)
-                    return item.text == file.getFileName();
-            return false;
-        }))
-        return false;
+    const bool inTheFolder = folder != nullptr && juce::File (folder->text) == file.getParentDirectory();
+    screen.type (inTheFolder ? file.getFileName() : file.getFullPathName());
     screen.key ("Return");
     return true;
 }
