@@ -148,6 +148,12 @@ public:
     // open in the layers edition only.
     virtual void openImage (const juce::File& file, bool fitCanvas);
     virtual void openProject (const juce::File& file);
+    // The files a command line names (the start's or a second start's), as
+    // full paths, taken as a drop of the same files is; `refused` says why
+    // names among them open nothing (the system finds no such file), told
+    // with the rest. The photo edition opens the first (a project by its
+    // name).
+    virtual void openNamedFiles (const juce::StringArray& paths, const juce::StringArray& refused);
 
     // The photo chooser, then openImage.
     void getPhoto();
@@ -358,7 +364,11 @@ protected:
         void showPicture (SxImageRgbaBytes* picture, bool fit) override;
         void stackStarted() override;
         void requestRender() override { component.requestRender(); }
-        bool addDroppedPictureLayers (const juce::StringArray&) override { return false; }
+        bool addDroppedPictureLayers (const juce::StringArray&, const juce::StringArray&,
+                                      lumetra::app::PhotoOpening::Others) override
+        {
+            return false;
+        }
         bool replayHostAction() override { return replayHostAction (true); }
         // The recorded action replayed over the document (a new stack over
         // the host's picture first when asked), then applied.

@@ -10,6 +10,7 @@
 #include "app/ThreadedActivityWindow.h"
 #include "app/documents/ParkedOriginal.h"
 #include "app/documents/PhotoOpening.h"
+#include "app/documents/ProjectFile.h"
 #include "app/preview/PreviewRenderer.h"
 #include "app/window/PictureSaving.h"
 #include "app/window/UserAlerts.h"
@@ -29,7 +30,9 @@ void GenericAppComponent::getPhoto()
         { "Image Selection", "*.jpg;*.jpeg;*.png;*.tiff;*.tif" });
     if (file.existsAsFile())
         openImage (file, false);
-    if (useImageLocation && settings != nullptr)
+    // The remembered place is the document's: a photo that came in as a
+    // layer of the open document does not rename it.
+    if (useImageLocation && settings != nullptr && session.getPictureFile() == file)
         settings->setValue ("ImagePath", file.getFullPathName());
 }
 
@@ -43,6 +46,24 @@ void GenericAppComponent::openProject (const juce::File& file)
 {
     if (isLayersMode())
         session.openProject (file);
+}
+
+void GenericAppComponent::openNamedFiles (const juce::StringArray& paths, const juce::StringArray& refused)
+{
+    if (session.getOptions().paperDocuments)
+    {
+        session.filesDropped (paths, refused);
+        return;
+    }
+    if (! refused.isEmpty())
+        lumetra::app::showUserAlert ("Photo Not Opened", lumetra::app::PhotoOpening::notOpenedMessage (refused, false));
+    if (paths.isEmpty())
+        return;
+    const juce::File file (paths[0]);
+    if (lumetra::app::isProjectFileName (file.getFileName(), getProjectFileExtension()))
+        openProject (file);
+    else
+        openImage (file, true);
 }
 
 //==============================================================================

@@ -190,6 +190,30 @@ void GenericApplication::handleCommandLine (QuorMainWindow*, const juce::String&
         applyStartCommandLine (*mainComponent, line);
 }
 
+namespace
+{
+// The names of a start's or a second start's command line, opened as a drop
+// of the same files is. A name in a folder the system does not find names
+// nothing: it is told as a name that is not there is ("not found"), the
+// render-only run's word, with the path as it was given.
+void openCommandLineNames (GenericAppComponent& component, const juce::String& line)
+{
+    juce::StringArray paths, refused;
+    const auto workingFolder = juce::File::getCurrentWorkingDirectory();
+    for (const auto& name : lumetra::platform::namesOnCommandLine (line))
+    {
+        const auto file = commandLineFile (name);
+        if (file != juce::File())
+            paths.add (file.getFullPathName());
+        else
+            refused.add ("cannot open " + (name.startsWithChar ('/') ? name : workingFolder.getFullPathName() + "/" + name)
+                         + ": not found");
+    }
+    if (! paths.isEmpty() || ! refused.isEmpty())
+        component.openNamedFiles (paths, refused);
+}
+} // namespace
+
 void applyStartCommandLine (GenericAppComponent& component, const juce::String& line)
 {
     if (line.isEmpty())
@@ -212,9 +236,7 @@ void applyStartCommandLine (GenericAppComponent& component, const juce::String& 
     if (line == lumetra::platform::pluginCommandLine)
         return;
 
-    const auto file = commandLineFile (lumetra::platform::unquoteCommandLinePath (line));
-    if (file != juce::File() && file.exists())
-        component.openImage (file, true);
+    openCommandLineNames (component, line);
 }
 
 void GenericApplication::anotherInstanceStarted (const juce::String& line)
@@ -235,24 +257,7 @@ void GenericApplication::openCommandLineFile (QuorMainWindow*, const juce::Strin
 
 void openSecondStartCommandLine (GenericAppComponent& component, const juce::String& line)
 {
-    if (line.isEmpty())
-        return;
-
-    const auto path = lumetra::platform::unquoteCommandLinePath (line);
-    const auto file = commandLineFile (path);
-    if (file == juce::File())
-        return;
-
-    const auto lower = path.toLowerCase();
-    if (lower.endsWith (".qhp") || lower.endsWith (".qrp")
-        || lower.endsWith ("." + component.getProjectFileExtension().toLowerCase()))
-    {
-        component.openProject (file);
-        return;
-    }
-
-    if (file.existsAsFile())
-        component.openImage (file, true);
+    openCommandLineNames (component, line);
 }
 
 void GenericApplication::openRequestedFiles (const juce::StringArray& paths)

@@ -240,12 +240,12 @@ public:
 juce::JUCEApplicationBase* createApplication();
 
 // The start-up command line: "-r IN,OUT" with an existing input sets up a
-// render-only run; otherwise an existing file or folder opens as a photo.
-// Relative paths are taken from the working folder; a name means what it
-// means to the system.
+// render-only run; otherwise the names it holds (one or several) open as a
+// drop of the same files does (GenericAppComponent::openNamedFiles): a
+// project among them by its suffix, the pictures on the document; a name
+// that is not there, or that does not open, is told. Relative paths are
+// taken from the working folder; a name means what it means to the system.
 void applyStartCommandLine (GenericAppComponent& component, const juce::String& commandLine);
 
-// A second start's command line: a project by its suffix (any letter case),
-// else an existing file as a photo; a name means what it means to the
-// system, as at the start.
+// A second start's command line: its names, as at the start.
 void openSecondStartCommandLine (GenericAppComponent& component, const juce::String& commandLine);

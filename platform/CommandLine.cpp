@@ -55,15 +55,65 @@ std::string withSingleCommas (const std::string& name)
 
 juce::String buildCommandLine (const std::vector<std::string>& arguments)
 {
+    const bool renderOnly = ! arguments.empty() && arguments.front() == "-r";
+    if (arguments.size() == 1 && arguments.front() == pluginCommandLine)
+        return pluginCommandLine;
+
     juce::StringArray parts;
     for (auto& a : arguments)
     {
         auto argument = makeStringFromUtf8 (a.data(), a.size());
-        // An argument that starts with a double quote is put in quotes as
-        // well, so that reading them off again gives back its own.
-        parts.add (hasInnerBlank (argument) || argument.startsWithChar ('"') ? "\"" + argument + "\"" : argument);
+        if (renderOnly)
+        {
+            // An argument that starts with a double quote is put in quotes
+            // as well, so that reading them off again gives back its own.
+            parts.add (hasInnerBlank (argument) || argument.startsWithChar ('"') ? "\"" + argument + "\"" : argument);
+        }
+        else
+        {
+            const bool quoted = argument.isEmpty() || argument.containsAnyOf (" \t\"");
+            parts.add (quoted ? "\"" + argument.replace ("\"", "\"\"") + "\"" : argument);
+        }
     }
     return parts.joinIntoString (" ");
+}
+
+juce::StringArray namesOnCommandLine (const juce::String& commandLine)
+{
+    juce::StringArray names;
+    const int length = commandLine.length();
+    int i = 0;
+    while (i < length)
+    {
+        if (isBlank (commandLine[i]))
+        {
+            ++i;
+            continue;
+        }
+
+        juce::String name;
+        if (commandLine[i] == '"')
+        {
+            for (++i; i < length; ++i)
+            {
+                if (commandLine[i] != '"')
+                    name += juce::String::charToString (commandLine[i]);
+                else if (i + 1 < length && commandLine[i + 1] == '"')
+                    name += juce::String::charToString (commandLine[++i]);
+                else
+                {
+                    ++i;
+                    break;
+                }
+            }
+        }
+        for (; i < length && ! isBlank (commandLine[i]); ++i)
+            name += juce::String::charToString (commandLine[i]);
+
+        if (name.isNotEmpty())
+            names.add (name);
+    }
+    return names;
 }
 
 juce::String buildCommandLine (int argc, const char* const* argv)

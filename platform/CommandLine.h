@@ -20,15 +20,25 @@ inline constexpr const char* pluginCommandLine = "photoshop ";
 // message (see CrashHandler.h).
 inline constexpr const char* crashMessageArgument = "--crash-message";
 
-// The arguments after the program name joined by single blanks. An argument
-// with a blank or tab between its other characters, or one that starts with
-// a double quote, is put in double quotes, as Windows would have given it;
-// blanks at its ends stay as they are, so the plug-in's single argument
-// "photoshop " arrives as "photoshop ".
+// The arguments after the program name joined by single blanks, so that
+// namesOnCommandLine gives them back one by one. An argument that is empty
+// or holds a blank, a tab or a double quote is put in double quotes, a
+// double quote of its own doubled. Two forms keep what their readers take:
+// the render-only form ("-r" first), whose arguments are quoted only when
+// they hold a blank or tab between their other characters or start with a
+// double quote (their own quotes as they are), and the plug-in's single
+// argument, which arrives as it is ("photoshop ").
 juce::String buildCommandLine (const std::vector<std::string>& arguments);
 
 // The same from main's arguments; argv[0], the program, is left out.
 juce::String buildCommandLine (int argc, const char* const* argv);
+
+// The names a command line holds, in order, as the arguments gave them: the
+// command line buildCommandLine made read back. Blanks and tabs part them; a
+// name in double quotes runs to its closing quote (two double quotes in it
+// are one of the name's own), and text right after that quote, up to the
+// next blank, belongs to it too. Empty names are left out.
+juce::StringArray namesOnCommandLine (const juce::String& commandLine);
 
 // A path named on the command line, its quotes taken off: when it starts with
 // a double quote, the leading double quotes and then any leading backslashes

@@ -105,6 +105,11 @@ SxScroller::~SxScroller()
     setLookAndFeel (nullptr);
 }
 
+bool SxScroller::keyPressed (const juce::KeyPress& key)
+{
+    return scrollsWithKeys && juce::Viewport::keyPressed (key);
+}
+
 void SxScroller::visibleAreaChanged (const juce::Rectangle<int>& newVisibleArea)
 {
     if (scrollerCallback != nullptr)

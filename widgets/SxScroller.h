@@ -49,11 +49,17 @@ public:
     // False: the scroller ignores the mouse entirely.
     bool dragScrollEnabled = true;
 
+    // False: the arrow and page keys pass through the scroller to its
+    // parents, as though it were not there (a list whose rows take the
+    // keyboard focus, while the keys are the canvas's).
+    bool scrollsWithKeys = true;
+
     // Starts an eased scroll to target (axes kept are left alone); false when
     // nothing would move.
     bool scrollTo (juce::Point<int> target, bool keepX, bool keepY);
 
     void visibleAreaChanged (const juce::Rectangle<int>& newVisibleArea) override;
+    bool keyPressed (const juce::KeyPress& key) override;
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;

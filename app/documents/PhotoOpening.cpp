@@ -32,10 +32,22 @@ juce::String PhotoOpening::notOpenedMessage (const juce::String& error)
 
 juce::String PhotoOpening::notOpenedMessage (const juce::StringArray& errors, bool othersCameIn)
 {
+    return notOpenedMessage (errors, othersCameIn ? Others::picturesCameIn : Others::nothingCameIn);
+}
+
+juce::String PhotoOpening::notOpenedMessage (const juce::StringArray& errors, Others others)
+{
     juce::StringArray sentences;
     for (const auto& error : errors)
         sentences.add (error.substring (0, 1).toUpperCase() + error.substring (1) + ".");
-    return sentences.joinIntoString ("\n") + (othersCameIn ? "\nThe other pictures were added." : " Nothing was changed.");
+    const auto said = sentences.joinIntoString ("\n");
+    switch (others)
+    {
+        case Others::picturesCameIn: return said + "\nThe other pictures were added.";
+        case Others::filesOpened:    return said + "\nThe other files were opened.";
+        case Others::nothingCameIn:  break;
+    }
+    return said + " Nothing was changed.";
 }
 
 bool PhotoOpening::opensDroppedName (const juce::String& name, const juce::String& projectExtension)

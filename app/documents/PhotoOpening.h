@@ -30,11 +30,21 @@ public:
     // Opened" with its reason: nothing of the document changes.
     bool readOrTell (const juce::File& file, SxOpenedPicture& photo) const;
 
+    // What else of one drop (or of the names one command line gave) came
+    // in beside the pictures that did not: the notice ends by saying so.
+    enum class Others
+    {
+        nothingCameIn,  // "Nothing was changed."
+        picturesCameIn, // "The other pictures were added."
+        filesOpened     // "The other files were opened." (a project among them)
+    };
+
     // The "Photo Not Opened" message for a read that failed with `error`.
     static juce::String notOpenedMessage (const juce::String& error);
     // The message for the pictures of one drop or hand-over that did not
     // open, one error each; `othersCameIn` when the rest of them did.
     static juce::String notOpenedMessage (const juce::StringArray& errors, bool othersCameIn);
+    static juce::String notOpenedMessage (const juce::StringArray& errors, Others others);
 
     // Tells the user, through `alert`, why a photo was refused: every way
     // into a document (start screen, File menu, drop, command line, host

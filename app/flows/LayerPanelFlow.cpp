@@ -145,6 +145,12 @@ Layer* LayerPanelFlow::addLayerFromPrototypeIndex (int index)
 
 bool LayerPanelFlow::addDroppedPictureLayers (const juce::StringArray& files)
 {
+    return addDroppedPictureLayers (files, {}, lumetra::app::PhotoOpening::Others::nothingCameIn);
+}
+
+bool LayerPanelFlow::addDroppedPictureLayers (const juce::StringArray& files, const juce::StringArray& refusedBefore,
+                                              lumetra::app::PhotoOpening::Others before)
+{
     auto* stack = owner.getLayerManager();
     auto* preview = owner.getDocumentPreview();
     const auto& categories = owner.getEffects().getCategories();
@@ -171,7 +177,7 @@ bool LayerPanelFlow::addDroppedPictureLayers (const juce::StringArray& files)
     // the words every way into a document uses.
     const lumetra::app::PhotoOpening reader ([this] (const juce::String& title, const juce::String& message)
                                              { owner.showAlert (title, message); });
-    juce::StringArray refused;
+    auto refused = refusedBefore;
     int added = 0;
     const float w = (float) preview->width, h = (float) preview->height;
     auto& random = juce::Random::getSystemRandom();
@@ -222,7 +228,11 @@ bool LayerPanelFlow::addDroppedPictureLayers (const juce::StringArray& files)
     }
 
     if (! refused.isEmpty())
-        owner.showAlert ("Photo Not Opened", lumetra::app::PhotoOpening::notOpenedMessage (refused, added > 0));
+        owner.showAlert ("Photo Not Opened",
+                         lumetra::app::PhotoOpening::notOpenedMessage (
+                             refused, added > 0 && before != lumetra::app::PhotoOpening::Others::filesOpened
+                                          ? lumetra::app::PhotoOpening::Others::picturesCameIn
+                                          : before));
     if (added > 0)
         owner.requestRender();
     return added > 0;

@@ -7,6 +7,8 @@
 // which the window always has; before it is built (and after it is gone)
 // they change nothing.
 
+#include "app/documents/PhotoOpening.h"
+
 #include <juce_core/juce_core.h>
 
 class EffectCatalogue;
@@ -86,6 +88,12 @@ public:
     // nothing changes. A file that does not open as a photo adds nothing and
     // the user is told why ("Photo Not Opened"). True when a picture came in.
     bool addDroppedPictureLayers (const juce::StringArray& files);
+    // The same for the rest of a drop (or of the names a command line gave):
+    // the notice of the pictures that do not open starts with the reasons
+    // other files of it did not (`refusedBefore`) and ends with what came
+    // in, `before` counted.
+    bool addDroppedPictureLayers (const juce::StringArray& files, const juce::StringArray& refusedBefore,
+                                  lumetra::app::PhotoOpening::Others before);
     // Whether `added` more layers, holding `addedPictureBytes` of their own,
     // fit in the memory the document may have; when not, the user is told
     // under `title`, the sentence starting with `refusal`.

@@ -359,28 +359,70 @@ bool NewDocumentFlow::newProjectRequested (const SxNewProjectSettings& request)
     return true;
 }
 
-void NewDocumentFlow::openDropped (const juce::StringArray& files)
+void NewDocumentFlow::openDropped (const juce::StringArray& files, const juce::StringArray& refusedBefore)
 {
-    closeWizard();
-    if (files.isEmpty())
+    juce::StringArray projects, pictures;
+    for (const auto& path : files)
+        (sources.isDroppedProject (juce::File (path)) ? projects : pictures).add (path);
+
+    auto refused = refusedBefore;
+    auto before = lumetra::app::PhotoOpening::Others::nothingCameIn;
+    if (! projects.isEmpty())
+    {
+        // A project that does not open says why itself (or the user
+        // cancelled): nothing named with it comes in.
+        if (! sources.openProject (juce::File (projects[0])))
+            return;
+        before = lumetra::app::PhotoOpening::Others::filesOpened;
+        for (int i = 1; i < projects.size(); ++i)
+            refused.add ("\"" + juce::File (projects[i]).getFileName()
+                         + "\" was not opened: one project opens at a time");
+    }
+    openDroppedPictures (pictures, refused, before);
+}
+
+void NewDocumentFlow::openDroppedPictures (const juce::StringArray& pictures, juce::StringArray refused,
+                                           lumetra::app::PhotoOpening::Others before)
+{
+    using Others = lumetra::app::PhotoOpening::Others;
+    if (pictures.isEmpty())
+    {
+        if (! refused.isEmpty())
+            tellPhotosNotOpened (refused, before);
         return;
+    }
 
     if (sources.hasDocument())
     {
-        window->addDroppedPictureLayers (files);
+        if (window->addDroppedPictureLayers (pictures, refused, before))
+            closeWizard();
         return;
     }
 
-    const juce::File file (files[0]);
-    if (sources.isDroppedProject (file))
+    // Without a document the first picture that opens starts one, and the
+    // others come in on it as its layers.
+    for (int i = 0; i < pictures.size(); ++i)
     {
-        sources.openProject (file);
-        if (auto* settings = place.getSettings())
-            settings->setValue ("ImagePath", file.getFullPathName());
+        const juce::File file (pictures[i]);
+        SxOpenedPicture photo;
+        if (! document.readPhoto (file, photo))
+        {
+            refused.add (photo.error);
+            continue;
+        }
+        if (! startFromReadPhoto (file, photo))
+            return;
+
+        juce::StringArray rest;
+        for (int j = i + 1; j < pictures.size(); ++j)
+            rest.add (pictures[j]);
+        if (! rest.isEmpty())
+            window->addDroppedPictureLayers (rest, refused, Others::picturesCameIn);
+        else if (! refused.isEmpty())
+            tellPhotosNotOpened (refused, Others::picturesCameIn);
         return;
     }
-
-    startFromPhoto (file);
+    tellPhotosNotOpened (refused, before);
 }
 
 void NewDocumentFlow::tellPhotoNotOpened (const juce::String& error)
@@ -388,6 +430,11 @@ void NewDocumentFlow::tellPhotoNotOpened (const juce::String& error)
     lumetra::app::PhotoOpening::tellNotOpened ([this] (const juce::String& title, const juce::String& message)
                                                { place.showAlert (title, message); },
                                                error);
+}
+
+void NewDocumentFlow::tellPhotosNotOpened (const juce::StringArray& errors, lumetra::app::PhotoOpening::Others others)
+{
+    place.showAlert ("Photo Not Opened", lumetra::app::PhotoOpening::notOpenedMessage (errors, others));
 }
 
 void NewDocumentFlow::photoNotOpened (const juce::File& file)
@@ -409,10 +456,17 @@ void NewDocumentFlow::startFromPhoto (const juce::File& file)
         tellPhotoNotOpened (photo.error);
         return;
     }
+    startFromReadPhoto (file, photo);
+}
+
+bool NewDocumentFlow::startFromReadPhoto (const juce::File& file, SxOpenedPicture& photo)
+{
     auto base = sxMakeRef<SxImageRgbaBytes> (photo.picture->width, photo.picture->height);
     if (base == nullptr || base->isNull())
-        return;
+        return false;
 
+    // The start screen gives way to the document.
+    closeWizard();
     if (auto* settings = place.getSettings())
         settings->setValue ("ImagePath", file.getFullPathName());
     window->setWindowName (file.getFileName());
@@ -429,6 +483,7 @@ void NewDocumentFlow::startFromPhoto (const juce::File& file)
     pushFirstSnapshot();
     window->layerRowsChanged(); // the rows show the named "Background" layer
     window->requestRender();
+    return true;
 }
 
 void NewDocumentFlow::startFromHostPicture()

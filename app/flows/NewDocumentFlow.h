@@ -7,6 +7,7 @@
 // new document, the start-up tips and the change of the document's pixel
 // size.
 
+#include "app/documents/PhotoOpening.h"
 #include "app/flows/NewProjectWizardSeam.h"
 #include "core/geometry/SxGeometry.h"
 #include "core/images/SxImageRgbaBytes.h"
@@ -86,7 +87,9 @@ public:
     // Whether the wizard's file opens as a project (a project file in the
     // standalone program).
     virtual bool opensAsProject (const juce::File& file) = 0;
-    virtual void openProject (const juce::File& file) = 0;
+    // True when the project opened (false: it was refused, and the user
+    // told, or the user cancelled).
+    virtual bool openProject (const juce::File& file) = 0;
     // Whether the stack holds a document (the photo layer and a preview).
     virtual bool hasDocument() = 0;
     // Whether a dropped file opens as a project (one of this program's
@@ -138,10 +141,18 @@ public:
     // given: the user is told why (the start screen stays).
     void photoNotOpened (const juce::File& file);
 
-    // Dropped files (and a photo opened): the wizard closes; with a document
-    // each picture becomes a new layer; without one a project opens, or the
-    // first picture starts a document.
-    void openDropped (const juce::StringArray& files);
+    // Dropped files (and the names of a command line, and a photo opened):
+    // a project among them opens as one, in place of the document (the first
+    // one: one document at a time), and the pictures come in on the document
+    // it opened; with a document each picture becomes a new layer; without
+    // one the first picture that opens starts a document and the others come
+    // in on it. What does not open is told in one notice, after
+    // `refusedBefore` (the reasons other files of the same lot did not open:
+    // names the system does not find); when the project does not open (or
+    // the user cancels its question) nothing more happens. The start screen
+    // gives way only to a document that came in: a file that does not open
+    // leaves it as it was.
+    void openDropped (const juce::StringArray& files, const juce::StringArray& refusedBefore = {});
     // A photo starts a document drawn by the "Background" paper layer, named
     // after the photo; a photo that cannot be read changes nothing.
     void startFromPhoto (const juce::File& file);
@@ -176,6 +187,14 @@ public:
 private:
     // "Photo Not Opened" with the reader's reason.
     void tellPhotoNotOpened (const juce::String& error);
+    // The same for several, with what else came in.
+    void tellPhotosNotOpened (const juce::StringArray& errors, lumetra::app::PhotoOpening::Others others);
+    // The pictures of a drop, after what came in before them.
+    void openDroppedPictures (const juce::StringArray& pictures, juce::StringArray refused,
+                              lumetra::app::PhotoOpening::Others before);
+    // A photo already read starts the document (false when its base picture
+    // cannot be made).
+    bool startFromReadPhoto (const juce::File& file, SxOpenedPicture& photo);
 
     void setUpBackgroundLayer (int mode, const juce::String& photoPath, SxPixel colour, const juce::String& paper);
 

@@ -326,6 +326,7 @@ Layer* LumetraAppComponent::getFirstUserLayer()
     return layerManager != nullptr ? layerManager->getFirstUserLayer() : nullptr;
 }
 bool LumetraAppComponent::canvasShowsPicture() { return canvas != nullptr && canvas->getDocumentImage() != nullptr; }
+bool LumetraAppComponent::boxInFrontOfBrowser() { return session.getNewDocuments().isWizardShowing(); }
 
 //==============================================================================
 // Saving presets (PresetSaving)

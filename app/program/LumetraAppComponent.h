@@ -196,6 +196,7 @@ public:
     Layer* getFirstUserLayer() override;
     bool hasPreviewImage() override { return document.getPreview() != nullptr; }
     bool canvasShowsPicture() override;
+    bool boxInFrontOfBrowser() override;
 
     // ---- saving presets (PresetSaving) ----
     // The naming dialog "PresetSaveDialog" ("Save Preset") for an effect

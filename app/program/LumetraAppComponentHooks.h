@@ -98,9 +98,10 @@ struct LumetraAppComponent::ProductDocumentSide final : GenericAppComponent::Doc
     void refreshLayerControls (Layer& layer) override { product.layerControls->refresh (layer); }
     void layerRowsChanged() override { product.layerRows->showRows(); }
     void forgetLastAddedLayer() override { product.layerRows->forgetLastAddedLayer(); }
-    bool addDroppedPictureLayers (const juce::StringArray& files) override
+    bool addDroppedPictureLayers (const juce::StringArray& files, const juce::StringArray& refusedBefore,
+                                  lumetra::app::PhotoOpening::Others before) override
     {
-        return product.layerRows->addDroppedPictureLayers (files);
+        return product.layerRows->addDroppedPictureLayers (files, refusedBefore, before);
     }
     void stackStarted() override;
 

@@ -91,19 +91,11 @@ bool DocumentSession::openPhoto (const juce::File& file, bool fitCanvas)
     noteMemoryIfWithoutDocument();
     if (options.paperDocuments)
     {
-        // With a document open the photo becomes a new layer, and the
-        // document is named after it; without one it starts a document named
-        // after it. A file that does not open changes nothing, its name
-        // included.
-        const juce::StringArray files (file.getFullPathName());
-        if (! hasDocument())
-            newDocuments.openDropped (files);
-        else
-        {
-            newDocuments.closeWizard();
-            if (window->addDroppedPictureLayers (files))
-                pictureFile = file;
-        }
+        // With a document open the photo becomes a new layer and the
+        // document keeps its name (the one a save proposes); without one it
+        // starts a document named after it. A file that does not open
+        // changes nothing.
+        newDocuments.openDropped (juce::StringArray (file.getFullPathName()));
         return false;
     }
 
@@ -178,14 +170,15 @@ void DocumentSession::parkOriginal()
 //==============================================================================
 // Projects
 
-void DocumentSession::openProject (const juce::File& file)
+bool DocumentSession::openProject (const juce::File& file)
 {
     noteMemoryIfWithoutDocument();
     // However the project was asked for (the start screen's Open Project
-    // included), the start screen gives way to it.
-    newDocuments.closeWizard();
-    getProjects().openProject (file);
+    // included), the start screen gives way to it once it opens
+    // (showProject); one that does not open leaves it up.
+    const bool opened = getProjects().openProject (file);
     newDocuments.showBaseImageSize();
+    return opened;
 }
 
 void DocumentSession::showProject (ProjectContents& contents, const juce::File& file)
@@ -288,12 +281,17 @@ void DocumentSession::saveSettings()
 //==============================================================================
 // Drops, the host's picture, new projects
 
-void DocumentSession::filesDropped (const juce::StringArray& files)
+void DocumentSession::filesDropped (const juce::StringArray& files, const juce::StringArray& refusedBefore)
 {
     noteMemoryIfWithoutDocument();
     if (options.paperDocuments)
-        newDocuments.openDropped (files);
-    else if (! files.isEmpty())
+    {
+        newDocuments.openDropped (files, refusedBefore);
+        return;
+    }
+    if (! refusedBefore.isEmpty())
+        showUserAlert ("Photo Not Opened", PhotoOpening::notOpenedMessage (refusedBefore, false));
+    if (! files.isEmpty())
         openPhoto (juce::File (files[0]), false);
 }
 
@@ -403,7 +401,7 @@ void DocumentSession::noteMemoryIfWithoutDocument()
 
 bool DocumentSession::isDroppedProject (const juce::File& file)
 {
-    return file.getFileExtension() == "." + options.projectExtension && hostKind == hostStandalone;
+    return isProjectFileName (file.getFileName(), options.projectExtension) && hostKind == hostStandalone;
 }
 
 bool DocumentSession::isReplay() { return handoff.isReplay(); }

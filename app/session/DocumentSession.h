@@ -122,13 +122,15 @@ public:
     // preview, the first effect and the first undo state.
     void startFromPicture (bool markFresh);
     // A project: the unsaved-changes question, then only a complete read
-    // replaces the document.
-    void openProject (const juce::File& file) override;
+    // replaces the document. True when it opened.
+    bool openProject (const juce::File& file) override;
     // Writes the document as a project (on the activity window's thread).
     DocumentFileStatus writeProject (const juce::File& file) override;
-    // Dropped files: the first one opens (a paper document takes pictures
-    // as new layers while one is open).
-    void filesDropped (const juce::StringArray& files);
+    // Dropped files (or the names a command line gave): in a paper document
+    // as NewDocumentFlow::openDropped takes them, otherwise the first one
+    // opens. `refusedBefore`: why other files of the same lot do not open
+    // (names the system does not find), told with the rest.
+    void filesDropped (const juce::StringArray& files, const juce::StringArray& refusedBefore = {});
     // The plug-in host's picture becomes the document (or the recorded
     // action is replayed over it).
     void hostPictureArrived (SxRef<SxImageRgbaBytes> picture);

@@ -4,6 +4,8 @@
 // and its new-document flow tell the window through this, so both run
 // without one.
 
+#include "app/documents/PhotoOpening.h"
+
 #include <juce_core/juce_core.h>
 
 class Layer;
@@ -40,8 +42,12 @@ public:
     virtual void stackStarted() = 0;
     virtual void requestRender() = 0;
     // Dropped pictures become new layers of the open document; true when a
-    // picture came in (a file that does not open adds nothing, and is told).
-    virtual bool addDroppedPictureLayers (const juce::StringArray& files) = 0;
+    // picture came in. A file that does not open adds nothing, and is told
+    // in one notice with the other files of the same drop that did not open
+    // before (`refusedBefore`), which ends with what came in, `before`
+    // counted.
+    virtual bool addDroppedPictureLayers (const juce::StringArray& files, const juce::StringArray& refusedBefore,
+                                          PhotoOpening::Others before) = 0;
     // A plug-in run: the recorded action replayed over the host's picture
     // (false when it cannot be).
     virtual bool replayHostAction() = 0;

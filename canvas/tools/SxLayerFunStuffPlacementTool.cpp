@@ -728,14 +728,24 @@ bool SxLayerFunStuffPlacementTool::keyPressed (const juce::KeyPress& key)
             keyNudgePlacements.push_back (sxPlacementOf (*item));
     }
 
-    const auto oldBox = getItemsBounds (keyNudgeItems);
+    auto oldBox = getItemsBounds (keyNudgeItems);
     for (auto* item : keyNudgeItems)
     {
         item->center = item->center + direction * step;
         item->update();
     }
+    auto newBox = getItemsBounds (keyNudgeItems);
+    // Several items are framed together: the frame and its handles go with
+    // them, as in a drag.
+    if (keyNudgeItems.size() >= 2)
+    {
+        oldBox = united (oldBox, itemsFrame.getBoundingBox());
+        itemsFrame.center = itemsFrame.center + direction * step;
+        itemsFrame.update();
+        newBox = united (newBox, itemsFrame.getBoundingBox());
+    }
     const bool wide = keyNudgeItems.size() > 1 || (keyNudgeItems.size() == 1 && keyNudgeItems.front()->isFreeFormAspect);
-    renderArea (grown (united (oldBox, getItemsBounds (keyNudgeItems)), (wide ? 95.0f : 25.0f) / getZoom()), true);
+    renderArea (grown (united (oldBox, newBox), (wide ? 95.0f : 25.0f) / getZoom()), true);
     clockTimer.stopTimer (nudgeTimerId);
     keyNudging = true;
     return true;

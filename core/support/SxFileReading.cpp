@@ -31,7 +31,7 @@ SxRegularFileReader::SxRegularFileReader (const juce::File& file, juce::int64 ma
     const auto path = file.getFullPathName();
     if (path.isEmpty())
     {
-        error = "no such file";
+        error = "not found";
         return;
     }
 
@@ -39,7 +39,7 @@ SxRegularFileReader::SxRegularFileReader (const juce::File& file, juce::int64 ma
     const int opened = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (opened < 0)
     {
-        error = errno == ENOENT ? juce::String ("no such file") : juce::String (std::strerror (errno));
+        error = errno == ENOENT ? juce::String ("not found") : juce::String (std::strerror (errno));
         return;
     }
 

@@ -21,7 +21,7 @@ class SxRegularFileReader
 public:
     // Opens `file` when it is a regular file (through symbolic links) of at
     // most `maxBytes`. Otherwise isOpen() is false and getError() says why in
-    // a sentence fragment: "no such file", "not a regular file (a FIFO)",
+    // a sentence fragment: "not found", "not a regular file (a FIFO)",
     // "the file is too large (N bytes; at most M are read)", or the
     // system's reason.
     SxRegularFileReader (const juce::File& file, juce::int64 maxBytes);

@@ -126,6 +126,10 @@ void LayerController::buildUI()
     scroller->horizontal = false;
     scroller->setScrollBarsShown (true, false);
     scroller->setScrollBarThickness (10);
+    // A row keeps the keyboard focus after a click, but the arrow keys are
+    // the canvas's: they nudge the selected layers, and the list stays where
+    // it is (it scrolls by the wheel and by dragging).
+    scroller->scrollsWithKeys = false;
     scroller->setViewedComponent (container, true);
     scroller->setInterceptsMouseClicks (true, true);
     addAndMakeVisible (scroller);

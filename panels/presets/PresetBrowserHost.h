@@ -68,4 +68,9 @@ public:
 
     // Whether the canvas shows a document picture.
     virtual bool canvasShowsPicture() = 0;
+
+    // Whether a box of the window stands in front of the browser (the start
+    // screen): what the browser shows on its own, its presets' hover
+    // previews, does not come over it.
+    virtual bool boxInFrontOfBrowser() { return false; }
 };

@@ -1,5 +1,6 @@
 #include "panels/presets/PresetTiles.h"
 
+#include "panels/presets/PresetBrowserHost.h"
 #include "panels/presets/PresetImageList.h"
 #include "widgets/SxActivityContainer.h"
 #include "widgets/SxAppHost.h"
@@ -94,6 +95,10 @@ void PresetImageListButton::mouseEnter (const juce::MouseEvent& e)
         return;
 
     closeOpenBox();
+    // The preview opens in front of everything in the main component: not
+    // while a box stands there in front of the browser.
+    if (list->host != nullptr && list->host->boxInFrontOfBrowser())
+        return;
 
     if (hoverContent == nullptr)
         hoverContent = std::make_unique<PresetImageButtonHoverOverComponent> ("hoverOverComponent", *this);

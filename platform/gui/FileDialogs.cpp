@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <functional>
 
 namespace lumetra::platform
 {
@@ -61,7 +62,7 @@ public:
     NameFirstDialogBox (const juce::String& title, juce::FileBrowserComponent& browser, bool warnBeforeReplacing)
         : juce::FileChooserDialogBox (title, {}, browser, warnBeforeReplacing,
                                       browser.findColour (juce::AlertWindow::backgroundColourId), nullptr),
-          typing (browser)
+          typing (browser, [this] { return takeTypedPath(); })
     {
         // The browser's one text box of its own is its file name box.
         for (auto* child : browser.getChildren())
@@ -104,6 +105,25 @@ public:
     bool closedWithTheInput() const { return closedWithInput; }
 
 private:
+    // Return in the name box with a path typed into it: a path to a file in
+    // a folder that is there is chosen at once, as a name alone is (the
+    // framework's box only went to its folder, and wanted Return again); a
+    // path to a folder still goes there. False leaves the key to the box.
+    bool takeTypedPath()
+    {
+        auto& browser = typing.browser;
+        const auto text = nameBox != nullptr ? nameBox->getText() : juce::String();
+        if (! text.containsChar (juce::File::getSeparatorChar()))
+            return false;
+        const auto file = browser.getRoot().getChildFile (text);
+        if (file.isDirectory() || ! file.getParentDirectory().isDirectory())
+            return false;
+        // As a double click on the file: the box's OK button is clicked,
+        // which asks before replacing a file where the dialog says so.
+        browser.fileDoubleClicked (file);
+        return true;
+    }
+
     // Whether the keyboard focus is outside the box's parts while the box is
     // the dialog the user faces.
     bool focusIsElsewhere() const
@@ -132,15 +152,21 @@ private:
     // name box lets the starting file go before the box takes the key.
     struct Typing final : juce::KeyListener
     {
-        explicit Typing (juce::FileBrowserComponent& b) : browser (b) {}
-        bool keyPressed (const juce::KeyPress&, juce::Component*) override
+        Typing (juce::FileBrowserComponent& b, std::function<bool()> returnPressed)
+            : browser (b), onReturn (std::move (returnPressed))
         {
+        }
+        bool keyPressed (const juce::KeyPress& key, juce::Component*) override
+        {
+            if (key == juce::KeyPress::returnKey && onReturn())
+                return true;
             if (browser.isSaveMode())
                 if (auto* list = browser.getDisplayComponent())
                     list->setSelectedFile ({});
             return false;
         }
         juce::FileBrowserComponent& browser;
+        std::function<bool()> onReturn;
     };
 
     Typing typing;

@@ -47,7 +47,8 @@ struct RecordingWindowSide : DocumentWindowSide
             stack->appendLayer (layertest::makePaper());
     }
     void requestRender() override { calls.add ("render"); }
-    bool addDroppedPictureLayers (const juce::StringArray& files) override
+    bool addDroppedPictureLayers (const juce::StringArray& files, const juce::StringArray&,
+                                  lumetra::app::PhotoOpening::Others) override
     {
         droppedAsLayers.addArray (files);
         return picturesComeIn;
@@ -249,26 +250,26 @@ TEST_F (DocumentArrival, DroppedFilesOpenTheFirstOrBecomeLayers)
     EXPECT_EQ (session.getDocument().getBaseImage()->width, 60);
 }
 
-TEST_F (DocumentArrival, APhotoOverAPaperDocumentNamesItOnlyWhenItComesIn)
+TEST_F (DocumentArrival, APhotoOverAPaperDocumentComesInAsALayerAndLeavesTheDocumentsName)
 {
     session.setOptions (options (true));
     const auto photo = lumetra::test::writeTealPng (folder.getChildFile ("photo.png"), 80, 60);
     session.openPhoto (photo, true);
     ASSERT_EQ (session.getPictureFile(), photo);
 
-    // With the document open a photo becomes a layer and names the document.
+    // With the document open a photo becomes a layer; the document keeps the
+    // name a save proposes (the layer may be undone, the document stays).
     const auto second = lumetra::test::writeTealPng (folder.getChildFile ("second.png"), 30, 20);
     session.openPhoto (second, true);
     EXPECT_EQ (window.droppedAsLayers, juce::StringArray (second.getFullPathName()));
-    EXPECT_EQ (session.getPictureFile(), second);
+    EXPECT_EQ (session.getPictureFile(), photo);
 
-    // One that does not come in (no picture in it) leaves the name: the next
-    // save is not offered under the refused file's name.
+    // One that does not come in (no picture in it) leaves it too.
     window.picturesComeIn = false;
     const auto bad = folder.getChildFile ("bad.jpg");
     bad.replaceWithText ("not a picture");
     session.openPhoto (bad, true);
-    EXPECT_EQ (session.getPictureFile(), second);
+    EXPECT_EQ (session.getPictureFile(), photo);
 }
 
 TEST_F (DocumentArrival, APaperDocumentDrawsThePhotoOverATransparentBase)

@@ -53,9 +53,19 @@ struct RecordingDocumentOwner : NewDocumentFlowOwner,
     ProjectSession& getProjectSession() override { return session; }
     void resetWorkspace() override { calls.add ("reset"); }
     bool opensAsProject (const juce::File& file) override { return file.hasFileExtension ("qrp"); }
-    void openProject (const juce::File& file) override { calls.add ("open " + file.getFileName()); }
+    bool openProject (const juce::File& file) override
+    {
+        calls.add ("open " + file.getFileName());
+        return projectOpens;
+    }
     bool readPhoto (const juce::File& file, SxOpenedPicture& photo) override
     {
+        // Files named "good..." hold a picture.
+        if (file.getFileName().startsWith ("good"))
+        {
+            photo.picture = layertest::makePhoto (8, 6);
+            return true;
+        }
         photo.error = "the file " + file.getFileName() + " holds no picture";
         return false;
     }
@@ -82,9 +92,29 @@ struct RecordingDocumentOwner : NewDocumentFlowOwner,
     LayerManager* getLayerManager() override { return &stack.manager; }
     LayerCallback& getLayerCallback() override { return stack.callback; }
     bool allowsDocumentSize() override { return sizeAllowed; }
-    bool hasDocument() override { return false; }
-    bool isDroppedProject (const juce::File&) override { return false; }
-    bool addDroppedPictureLayers (const juce::StringArray&) override { return false; }
+    bool hasDocument() override { return documentOpen; }
+    bool isDroppedProject (const juce::File& file) override { return file.hasFileExtension ("qrp"); }
+    bool addDroppedPictureLayers (const juce::StringArray& files, const juce::StringArray& refusedBefore,
+                                  PhotoOpening::Others before) override
+    {
+        calls.add ("layers " + files.joinIntoString (","));
+        // Each "good" picture comes in; the notice is the layers panel's.
+        bool cameIn = false;
+        auto refused = refusedBefore;
+        for (auto& f : files)
+        {
+            if (juce::File (f).getFileName().startsWith ("good"))
+                cameIn = true;
+            else
+                refused.add ("the file " + juce::File (f).getFileName() + " holds no picture");
+        }
+        if (! refused.isEmpty())
+            showAlert ("Photo Not Opened",
+                       PhotoOpening::notOpenedMessage (refused, cameIn && before != PhotoOpening::Others::filesOpened
+                                                                    ? PhotoOpening::Others::picturesCameIn
+                                                                    : before));
+        return cameIn;
+    }
     SxRef<SxImageRgbaBytes> getDocumentPhoto() override { return photo; }
     void forgetPictureFile() override { pictureFile = juce::File(); }
     bool isReplay() override { return false; }
@@ -114,6 +144,7 @@ struct RecordingDocumentOwner : NewDocumentFlowOwner,
 
     juce::Component parent, effectPanel, presetPanel;
     bool pluginRun = false, sizeAllowed = true;
+    bool documentOpen = false, projectOpens = true;
     juce::PropertySet settings;
     NoProjects projects;
     ScriptedDocumentDialogs dialogs;
@@ -280,6 +311,66 @@ TEST_F (NewDocument, ADroppedPhotoThatCannotBeReadChangesNothingAndIsTold)
     EXPECT_EQ (owner.windowName, "before");
     EXPECT_EQ (owner.pictureFile, juce::File ("/photos/before.jpg"));
     EXPECT_FALSE (owner.settings.containsKey ("ImagePath"));
+}
+
+// Several files dropped at once (or named on one command line): a project
+// among them opens in place of the document, the first picture that opens
+// starts a document when there is none, the others come in on it, and what
+// does not open is told in one notice that says what came in. The start
+// screen gives way only to what came in.
+TEST_F (NewDocument, SeveralDroppedFilesComeInAsOneDropAndWhatDoesNotOpenIsToldOnce)
+{
+    struct Case
+    {
+        const char* what;
+        juce::StringArray files;
+        juce::StringArray refusedBefore;
+        bool documentOpen, projectOpens;
+        const char* calls; // what the owner was asked, in order
+        const char* alert; // the one notice, or none
+        bool startScreenStays;
+    };
+    const Case cases[] = {
+        { "two pictures, no document", { "/p/good1.jpg", "/p/good2.jpg" }, {}, false, true,
+          "photo pictures park stack reset undo undo rows render layers /p/good2.jpg", "", false },
+        { "the first does not open", { "/p/bad.jpg", "/p/good1.jpg", "/p/good2.jpg" }, {}, false, true,
+          "photo pictures park stack reset undo undo rows render layers /p/good2.jpg",
+          "Photo Not Opened: The file bad.jpg holds no picture.\nThe other pictures were added.", false },
+        { "the last one does not open", { "/p/good1.jpg", "/p/bad.jpg" }, {}, false, true,
+          "photo pictures park stack reset undo undo rows render layers /p/bad.jpg",
+          "Photo Not Opened: The file bad.jpg holds no picture.\nThe other pictures were added.", false },
+        { "none opens", { "/p/bad.jpg" }, { "cannot open /p/gone.jpg: not found" }, false, true, "",
+          "Photo Not Opened: Cannot open /p/gone.jpg: not found.\nThe file bad.jpg holds no picture. Nothing was changed.",
+          true },
+        { "a name that is not there", {}, { "cannot open /p/gone.jpg: not found" }, false, true, "",
+          "Photo Not Opened: Cannot open /p/gone.jpg: not found. Nothing was changed.", true },
+        { "onto the document", { "/p/good1.jpg", "/p/bad.jpg" }, {}, true, true, "layers /p/good1.jpg,/p/bad.jpg",
+          "Photo Not Opened: The file bad.jpg holds no picture.\nThe other pictures were added.", false },
+        { "a project and a picture", { "/p/bad.jpg", "/p/work.qrp" }, {}, true, true, "open work.qrp layers /p/bad.jpg",
+          "Photo Not Opened: The file bad.jpg holds no picture.\nThe other files were opened.", true },
+        { "a project alone", { "/p/work.qrp" }, {}, false, true, "open work.qrp", "", true },
+        { "two projects", { "/p/work.qrp", "/p/more.qrp" }, {}, false, true, "open work.qrp",
+          "Photo Not Opened: \"more.qrp\" was not opened: one project opens at a time.\nThe other files were opened.",
+          true },
+        { "a project that does not open", { "/p/good1.jpg", "/p/work.qrp" }, { "cannot open /p/gone.jpg: not found" },
+          false, false, "open work.qrp", "", true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        flow.showWizard();
+        ASSERT_TRUE (flow.isWizardShowing());
+        owner.calls.clear();
+        owner.alerts.clear();
+        owner.documentOpen = c.documentOpen;
+        owner.projectOpens = c.projectOpens;
+
+        flow.openDropped (c.files, c.refusedBefore);
+        EXPECT_EQ (owner.calls.joinIntoString (" "), juce::String (c.calls));
+        EXPECT_EQ (owner.alerts.joinIntoString ("|"), juce::String (c.alert));
+        EXPECT_EQ (flow.isWizardShowing(), c.startScreenStays);
+        flow.closeWizard();
+    }
 }
 
 TEST_F (NewDocument, AColourDocumentIsAFreshNamelessDocumentOfTheAskedSize)

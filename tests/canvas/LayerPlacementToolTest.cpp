@@ -289,6 +289,35 @@ TEST_F (LayerToolFixture, ArrowKeysNudgeAndRecordOneUndoStateASecondAfterRelease
     EXPECT_FALSE (tool.isKeyNudging());
 }
 
+TEST_F (LayerToolFixture, ArrowKeysTakeTheFrameOfSeveralLayersAlong)
+{
+    auto& second = panel.addLayer();
+    second.add ({ 600, 450 }, { 100, 100 });
+    second.selected = true;
+    tool.layerChanged();
+    // A frame turned with its layers stays as turned: it moves, it is not
+    // made anew around them.
+    const auto corner = canvas.imageToView (tool.getItemsFrame().corners[2]);
+    gesture.press (corner.x, corner.y);
+    gesture.drag (corner.x - 30, corner.y + 40);
+    gesture.release (corner.x - 30, corner.y + 40);
+    const auto before = tool.getItemsFrame();
+    ASSERT_NE (before.orientation, 0.0);
+
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE (tool.keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
+    EXPECT_TRUE (tool.keyPressed (juce::KeyPress (juce::KeyPress::leftKey)));
+    const auto after = tool.getItemsFrame();
+    EXPECT_EQ (after.center, before.center + SxFloatPoint (-1, 3));
+    EXPECT_EQ (after.scale, before.scale);
+    EXPECT_EQ (after.orientation, before.orientation);
+    for (int c = 0; c < 4; ++c)
+    {
+        EXPECT_NEAR (after.corners[c].x, before.corners[c].x - 1.0f, 0.01f);
+        EXPECT_NEAR (after.corners[c].y, before.corners[c].y + 3.0f, 0.01f);
+    }
+}
+
 TEST_F (LayerToolFixture, ArrowKeysWithAnEmptyWorkingSetRecordNothing)
 {
     first.selected = false;

@@ -3,7 +3,8 @@
 // rename open: the name box has the keyboard focus when the dialog comes up,
 // its name selected, so that a name typed at once replaces it; Return saves
 // or opens that name, Tab moves the focus inside the dialog and Escape
-// closes it. The user's photo is never touched.
+// closes it; a whole path typed opens at once. The user's photo is never
+// touched.
 
 #include "tests/e2e/support/ProgramRun.h"
 
@@ -258,12 +259,10 @@ TEST_P (FileDialogs, TheNameBoxTakesANameTypedAtOnce)
 
             ASSERT_TRUE (u.run->chooseMenu ("File", "Open Project"));
             ASSERT_TRUE (u.waitForDialogTakingTheName ("Image Selection", ""));
-            // A whole path takes the dialog to its folder and names the file
-            // there; Return then opens it.
+            // A whole path typed into the name box opens the file at its
+            // first Return, as a name alone does.
             screen.type (project.getFullPathName());
             EXPECT_TRUE (u.waitForTyped ("Image Selection", project.getFullPathName()));
-            screen.key ("Return");
-            EXPECT_TRUE (u.waitForTyped ("Image Selection", "work.qrp"));
             screen.key ("Return");
             EXPECT_TRUE (waitUntil ([&]
             {

@@ -196,7 +196,15 @@ TEST (BoxesInTheWindow, AFileDialogTakesTheNameTypedAtOnce)
     const int ctrl = juce::ModifierKeys::commandModifier;
     const Case cases[] = {
         { "Get Photo", juce::KeyPress ('o', ctrl, 0), other.getFullPathName(),
-          [&] { return w.c().getObjects().session().getPictureFile() == other; } },
+          [&]
+          {
+              // It comes in as a layer named after it.
+              auto& stack = w.c().getObjects().session().getDocument().getLayerManager();
+              for (int i = 1; i < stack.getNumLayers(); ++i)
+                  if (stack.getLayer (i)->name == "other")
+                      return true;
+              return false;
+          } },
         { "Save Photo", juce::KeyPress ('s', ctrl, 0), folder.file ("saved.jpg").getFullPathName(),
           [&] { return folder.file ("saved.jpg").existsAsFile(); } },
     };
@@ -208,9 +216,9 @@ TEST (BoxesInTheWindow, AFileDialogTakesTheNameTypedAtOnce)
         bool typed = false;
         int ticksTyped = 0;
         // Inside the dialog's modal loop: the name typed key by key into
-        // whatever has the keyboard focus, then Return (a path first makes
-        // its folder the dialog's, then Return takes the file); a dialog
-        // that did not take the typing is cancelled after a while. The
+        // whatever has the keyboard focus, then Return once (a whole path
+        // takes the file at once, as a name alone does); a dialog that did
+        // not take them is cancelled after a while. The
         // driver keeps going until the dialog is over, however late it
         // comes; while something else lies over it (the overlay of a render
         // that ends meanwhile), the driver waits for it to come back.
@@ -230,11 +238,10 @@ TEST (BoxesInTheWindow, AFileDialogTakesTheNameTypedAtOnce)
                     nameBoxText = editor->getText();
                 return false;
             }
-            if (++ticksTyped < 60)
-            {
+            if (++ticksTyped == 1)
                 box->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+            if (ticksTyped < 60)
                 return false;
-            }
             box->exitModalState (0);
             return true;
         });

@@ -279,14 +279,15 @@ TEST (DocumentDrop, ThreePicturesBecomePaperLayersWithinTheirRanges)
     startColourDocument (c, 1000, 800);
     const float w = (float) c.getPreviewImage()->width, h = (float) c.getPreviewImage()->height;
 
+    RecordedAlerts alerts;
     c.filesDropped ({ writePng (folder.file ("one.png"), 30, 30).getFullPathName(),
                       writePng (folder.file ("two.png"), 60, 20).getFullPathName(),
-                      folder.file ("project.qrp").getFullPathName(),
                       writePng (folder.file ("three.png"), 20, 60).getFullPathName() },
                     0, 0);
 
     auto& stack = *c.getLayerManager();
     ASSERT_EQ (stack.getNumLayers(), 5);
+    EXPECT_TRUE (alerts.shown.isEmpty()) << alerts.shown.joinIntoString ("\n");
     juce::StringArray names;
     for (int i = 2; i < 5; ++i)
     {
@@ -310,6 +311,16 @@ TEST (DocumentDrop, ThreePicturesBecomePaperLayersWithinTheirRanges)
     }
     names.sort (false);
     EXPECT_EQ (names, juce::StringArray ({ "one", "three", "two" }));
+
+    // A project among the dropped files opens as a project, in place of the
+    // document: one that does not open is told, and nothing dropped with it
+    // comes in.
+    c.filesDropped ({ writePng (folder.file ("four.png"), 30, 30).getFullPathName(),
+                      folder.file ("project.qrp").getFullPathName() },
+                    0, 0);
+    EXPECT_EQ (stack.getNumLayers(), 5);
+    ASSERT_EQ (alerts.shown.size(), 1);
+    EXPECT_TRUE (alerts.shown[0].startsWith ("Project Not Opened: ")) << alerts.shown[0];
 }
 
 //==============================================================================

@@ -6,6 +6,7 @@
 #include "app/preview/PreviewRenderer.h"
 #include "app/GenericApplication.h"
 #include "app/preview/RenderThread.h"
+#include "platform/CommandLine.h"
 #include "app/ThreadedActivityWindow.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/images/SxPixel.h"
@@ -384,11 +385,19 @@ namespace
 class OpeningComponent : public TestComponent
 {
 public:
-    void openImage (const juce::File& file, bool fit) override { opened.add ("image " + file.getFileName() + (fit ? " fit" : "")); }
-    void openProject (const juce::File& file) override { opened.add ("project " + file.getFileName()); }
+    void openNamedFiles (const juce::StringArray& paths, const juce::StringArray& refused) override
+    {
+        juce::StringArray names;
+        for (const auto& path : paths)
+            names.add (juce::File (path).getFileName());
+        opened.add (names.joinIntoString (", ") + (refused.isEmpty() ? juce::String() : " / " + refused.joinIntoString (", ")));
+    }
     juce::StringArray opened;
 };
 
+// What a start and a second start name is opened as one lot, name by name
+// as the arguments gave them (the command line the program rebuilds from
+// them); the render-only form and the plug-in's start open nothing.
 TEST (CommandLines, StartAndSecondStartOpenWhatTheyName)
 {
     auto folder = juce::File::createTempFile ("cmdline");
@@ -397,6 +406,7 @@ TEST (CommandLines, StartAndSecondStartOpenWhatTheyName)
     photo.replaceWithText ("x");
     const auto project = folder.getChildFile ("work.QRP");
     const auto out = folder.getChildFile ("out.png");
+    const auto line = [] (std::vector<std::string> arguments) { return lumetra::platform::buildCommandLine (arguments); };
 
     {
         OpeningComponent c;
@@ -410,19 +420,45 @@ TEST (CommandLines, StartAndSecondStartOpenWhatTheyName)
         OpeningComponent c;
         applyStartCommandLine (c, "-r " + folder.getChildFile ("missing.jpg").getFullPathName() + "," + out.getFullPathName());
         EXPECT_FALSE (c.renderOnly);
-        applyStartCommandLine (c, "\"" + photo.getFullPathName() + "\"");
         applyStartCommandLine (c, "photoshop ");
         applyStartCommandLine (c, "");
-        applyStartCommandLine (c, folder.getChildFile ("nothing.jpg").getFullPathName());
-        EXPECT_EQ (c.opened, juce::StringArray ("image my photo.jpg fit"));
+        EXPECT_TRUE (c.opened.isEmpty());
     }
+
+    struct Case
     {
+        std::vector<std::string> arguments;
+        const char* opened;
+    };
+    const auto path = [&] (const char* name) { return folder.getChildFile (name).getFullPathName().toStdString(); };
+    const auto nowhere = folder.getChildFile ("nowhere").getFullPathName().toStdString();
+    const Case cases[] = {
+        { { path ("my photo.jpg") }, "my photo.jpg" },
+        // A name that is not there goes on to be told as one that does not
+        // open; one in a folder that is not there is told as not found.
+        { { path ("nothing.jpg") }, "nothing.jpg" },
+        { { path ("my photo.jpg"), path ("work.QRP"), path ("nothing.jpg") }, "my photo.jpg, work.QRP, nothing.jpg" },
+        { { nowhere + "/a.jpg", path ("my photo.jpg") }, "my photo.jpg / cannot open " },
+        // Quotes and blanks of a name are its own.
+        { { path ("say \"cheese\".jpg") }, "say \"cheese\".jpg" },
+        { { path (" a.jpg") }, " a.jpg" },
+    };
+    for (const auto& c : cases)
+        for (const bool second : { false, true })
+        {
+            OpeningComponent component;
+            if (second)
+                openSecondStartCommandLine (component, line (c.arguments));
+            else
+                applyStartCommandLine (component, line (c.arguments));
+            ASSERT_EQ (component.opened.size(), 1) << line (c.arguments);
+            EXPECT_TRUE (component.opened[0].startsWith (c.opened)) << component.opened[0];
+        }
+    {
+        // A folder the system does not find is said with the name as given.
         OpeningComponent c;
-        openSecondStartCommandLine (c, "");
-        openSecondStartCommandLine (c, "\"" + project.getFullPathName() + "\"");
-        openSecondStartCommandLine (c, photo.getFullPathName());
-        openSecondStartCommandLine (c, folder.getFullPathName()); // a folder is no photo
-        EXPECT_EQ (c.opened, juce::StringArray ({ "project work.QRP", "image my photo.jpg fit" }));
+        applyStartCommandLine (c, line ({ nowhere + "/a.jpg" }));
+        EXPECT_EQ (c.opened, juce::StringArray (" / cannot open " + juce::String (nowhere) + "/a.jpg: not found"));
     }
     folder.deleteRecursively();
 }

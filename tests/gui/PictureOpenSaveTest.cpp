@@ -98,9 +98,8 @@ TEST (PictureOpenSave, APhotoStartsADocumentDrawnByTheBackgroundPaperLayer)
     EXPECT_FLOAT_EQ (paper->getRipItem().center.y, 330.0f);
     EXPECT_EQ (component.getSettingsFile()->getValue ("ImagePath"), folder.file ("wide.png").getFullPathName());
 
-    // Dropped pictures join the document as paper layers; projects are skipped.
+    // Dropped pictures join the document as paper layers.
     component.filesDropped ({ writePng (folder.file ("a.png"), 40, 40).getFullPathName(),
-                              folder.file ("p.qrp").getFullPathName(),
                               writePng (folder.file ("b.png"), 40, 40).getFullPathName() },
                             0, 0);
     ASSERT_EQ (stack.getNumLayers(), 4);

@@ -81,6 +81,7 @@ public:
     void showSavePresetDialog() override { calls.add ("showSavePresetDialog"); }
     bool hasPreviewImage() override { return pictureOpen; }
     bool canvasShowsPicture() override { return pictureOpen; }
+    bool boxInFrontOfBrowser() override { return boxInFront; }
 
     // PresetManagerCallback
     bool isBusy() override { return false; }
@@ -113,6 +114,8 @@ public:
     lumetra::test::TemporaryHome home;
     std::unique_ptr<juce::PropertiesFile> settings;
     bool layersMode = true;
+    // A box of the window stands in front of the browser (the start screen).
+    bool boxInFront = false;
     bool pictureOpen = true;
     int hostKind = 0;
     bool controlsEnabled = true;

@@ -73,7 +73,8 @@ TEST_F (PresetHoverTest, ShowsTheTilePictureAndNameInAThreeHundredPixelBox)
 struct HoverCase
 {
     const char* name;
-    int action; // 0 next tile, 1 leave, 2 wait 9.99 s, 3 wait 10 s, 4 release, 5 list rebuilt, 6 previews off
+    int action; // 0 next tile, 1 leave, 2 wait 9.99 s, 3 wait 10 s, 4 release, 5 list rebuilt, 6 previews off,
+                // 7 a box in front of the browser
     bool firstOpen;
 };
 
@@ -87,6 +88,8 @@ TEST_P (PresetHoverCloses, AtTheRightMoment)
     const auto& c = GetParam();
     if (c.action == 6)
         list->hoverPreviewsEnabled = false;
+    if (c.action == 7)
+        host.boxInFront = true;
 
     enter (tile (0));
     juce::Component::SafePointer<SxCallOutBox> first (PresetImageListButton::getOpenBox());
@@ -110,7 +113,7 @@ TEST_P (PresetHoverCloses, AtTheRightMoment)
         ASSERT_NE (PresetImageListButton::getOpenBox(), nullptr);
         EXPECT_EQ (tile (1).getHoverContent()->getParentComponent(), PresetImageListButton::getOpenBox());
     }
-    if (c.action == 6)
+    if (c.action >= 6)
     {
         EXPECT_EQ (PresetImageListButton::getOpenBox(), nullptr);
     }
@@ -119,7 +122,7 @@ TEST_P (PresetHoverCloses, AtTheRightMoment)
 const HoverCase hoverCases[] = {
     { "nextTileReplaces", 0, false }, { "leaving", 1, false },   { "justBeforeTenSeconds", 2, true },
     { "tenSeconds", 3, false },       { "release", 4, false },   { "tileDeleted", 5, false },
-    { "previewsOff", 6, false },
+    { "previewsOff", 6, false },      { "boxInFront", 7, false },
 };
 
 INSTANTIATE_TEST_SUITE_P (Table, PresetHoverCloses, ::testing::ValuesIn (hoverCases),

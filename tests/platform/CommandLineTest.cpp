@@ -20,7 +20,12 @@ TEST (CommandLine, RebuiltFromArguments)
         { { "photoshop " }, "photoshop " },
         { { "-r", "/in.jpg,/out.png" }, "-r /in.jpg,/out.png" },
         { { "-r", "/my in.jpg,/my out.png" }, "-r \"/my in.jpg,/my out.png\"" },
-        { { "a", "", "b" }, "a  b" },
+        { { "a", "", "b" }, "a \"\" b" },
+        // A name with a blank at an end, or a quote anywhere, is quoted, a
+        // quote of its own doubled.
+        { { "photo.jpg ", "b" }, "\"photo.jpg \" b" },
+        { { "say \"cheese\".jpg" }, "\"say \"\"cheese\"\".jpg\"" },
+        { { "photoshop ", "x.jpg" }, "\"photoshop \" x.jpg" },
         { { "caf\xc3\xa9.jpg" }, "caf\xc3\xa9.jpg" },
         // An argument that starts with a quote is quoted, so that its own
         // quote survives the quotes coming off.
@@ -31,6 +36,36 @@ TEST (CommandLine, RebuiltFromArguments)
 
     const char* argv[] = { "/usr/bin/Lumetra", "-r", "x y.jpg,z.png", nullptr };
     EXPECT_EQ (buildCommandLine (3, argv), "-r \"x y.jpg,z.png\"");
+}
+
+// Every list of names comes back from the command line built of it, name by
+// name; empty names are none.
+TEST (CommandLine, NamesReadBackAsTheArgumentsGaveThem)
+{
+    const std::vector<std::vector<std::string>> lists = {
+        { "/home/u/photo.jpg" },
+        { "p2.jpg", "p3.jpg" },
+        { "/home/u/My Photos/photo.jpg", "project.qrp" },
+        { "a\tb.jpg", " lead.jpg", "trail.jpg ", "  " },
+        { "\"quoted\"", "in\"side.jpg", "\"", "\"\"" },
+        { "caf\xc3\xa9.jpg", "x y z" },
+        { "\\server\\share\\a.jpg" },
+    };
+    for (const auto& names : lists)
+    {
+        juce::StringArray expected;
+        for (const auto& name : names)
+            expected.add (juce::String::fromUTF8 (name.data(), (int) name.size()));
+        const auto line = buildCommandLine (names);
+        EXPECT_EQ (namesOnCommandLine (line), expected) << line;
+    }
+
+    EXPECT_TRUE (namesOnCommandLine ("").isEmpty());
+    EXPECT_EQ (namesOnCommandLine ("a \"\" b"), juce::StringArray ({ "a", "b" }));
+    // A quote that never closes runs to the end; text after a closing quote
+    // belongs to the name.
+    EXPECT_EQ (namesOnCommandLine ("\"a b"), juce::StringArray ("a b"));
+    EXPECT_EQ (namesOnCommandLine ("\"a b\"c d"), juce::StringArray ({ "a bc", "d" }));
 }
 
 TEST (CommandLine, PathQuotesComeOff)

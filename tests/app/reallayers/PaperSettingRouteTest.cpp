@@ -81,7 +81,8 @@ struct StandInMainComponent : LayerCallback,
     void showPicture (SxImageRgbaBytes*, bool) override { entered ("showPicture"); }
     void stackStarted() override { entered ("stackStarted"); }
     void requestRender() override { entered ("requestRender"); }
-    bool addDroppedPictureLayers (const juce::StringArray&) override
+    bool addDroppedPictureLayers (const juce::StringArray&, const juce::StringArray&,
+                                  lumetra::app::PhotoOpening::Others) override
     {
         entered ("addDroppedPictureLayers");
         return false;

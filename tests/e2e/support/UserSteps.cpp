@@ -249,25 +249,12 @@ bool giveFileDialog (Hand& hand, const juce::String& title, const juce::File& ta
     if (! map)
         return false;
 
-    // In the target's folder the name alone; elsewhere the whole path, whose
-    // first Return takes the dialog to the target's folder with the name
-    // alone in the box.
+    // In the target's folder the name alone; elsewhere the whole path. One
+    // Return takes either.
     const bool inTheFolder = std::any_of (map->items.begin(), map->items.end(), [&] (const ScreenItem& item)
                                           { return item.role == "comboBox" && item.text == target.getParentDirectory().getFullPathName(); });
     if (! hand.type (inTheFolder ? target.getFileName() : target.getFullPathName()) || ! hand.key ("Return"))
         return false;
-    if (! inTheFolder)
-    {
-        if (! run.waitForScreen ([&] (const ScreenMap& m)
-            {
-                const auto* d = windowTitled (m, title);
-                const auto* box = d != nullptr ? nameBoxOf (m, *d) : nullptr;
-                return box != nullptr && box->text == target.getFileName();
-            }))
-            return false;
-        if (! hand.key ("Return"))
-            return false;
-    }
     if (! waitUntil ([&]
         {
             const auto now = run.screen();

@@ -114,8 +114,7 @@ bool answer (Hand& hand, const juce::String& windowTitle, const juce::String& bu
 
 // Waits for the file dialog titled `title`, clicks into its name box and
 // gives it `target`: the name alone when the dialog is in the target's
-// folder, else the whole path (whose first Return takes the dialog to the
-// folder), then Return; true once the dialog has gone.
+// folder, else the whole path, then Return; true once the dialog has gone.
 bool giveFileDialog (Hand& hand, const juce::String& title, const juce::File& target);
 
 // Saves the picture (Ctrl+S) as `target` through the save dialog and waits
