@@ -406,8 +406,16 @@ std::optional<juce::Point<int>> ProgramRun::whereOnTheScreen (const ScreenMap& m
 bool ProgramRun::clickWhen (const std::function<const ScreenItem* (const ScreenMap&)>& find, const juce::String& what,
                             std::chrono::milliseconds limit)
 {
+    const auto target = placeOf (find, what, limit);
+    return target && user.screen().click (*target);
+}
+
+std::optional<juce::Point<int>> ProgramRun::placeOf (const std::function<const ScreenItem* (const ScreenMap&)>& find,
+                                                      const juce::String& what, std::chrono::milliseconds limit)
+{
     // Once it shows, enabled, and stands still: the same place in two looks
-    // in a row (panels, rows and lists slide in).
+    // in a row (panels, rows and lists slide in; a window of its own first
+    // has to be put on the screen).
     std::optional<juce::Point<int>> target, previous;
     const auto map = waitForScreen ([&] (const ScreenMap& m)
     {
@@ -422,9 +430,9 @@ bool ProgramRun::clickWhen (const std::function<const ScreenItem* (const ScreenM
     if (! map || ! target)
     {
         ADD_FAILURE() << "No enabled " << what << " showed where a click reaches it";
-        return false;
+        return {};
     }
-    return user.screen().click (*target);
+    return target;
 }
 
 bool ProgramRun::clickNamed (const juce::String& name, std::chrono::milliseconds limit)

@@ -127,6 +127,11 @@ public:
     // it shows, enabled, where a click reaches it.
     bool clickWhen (const std::function<const ScreenItem* (const ScreenMap&)>& find, const juce::String& what,
                     std::chrono::milliseconds limit = 10s);
+    // Where on the screen a click reaches the item `find` picks, once it
+    // shows, is enabled and stands still; none (and a failure) when it never
+    // does.
+    std::optional<juce::Point<int>> placeOf (const std::function<const ScreenItem* (const ScreenMap&)>& find,
+                                             const juce::String& what, std::chrono::milliseconds limit = 10s);
 
     // Chooses an entry of the menu bar's menu, by their titles, as a user
     // does: a click on the menu's title, then on the entry.

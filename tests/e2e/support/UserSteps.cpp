@@ -26,6 +26,12 @@ bool Hand::click (juce::Point<int> position)
     return taken && run.isRunning();
 }
 
+bool Hand::clickOn (const std::function<const ScreenItem* (const ScreenMap&)>& find, const juce::String& what)
+{
+    const auto where = run.placeOf (find, what);
+    return where && click (*where);
+}
+
 bool Hand::doubleClick (juce::Point<int> position)
 {
     at = position;
@@ -163,10 +169,7 @@ std::optional<ScreenItem> waitForStill (ProgramRun& run, const std::function<con
 
 bool clickNamed (Hand& hand, const juce::String& name)
 {
-    const auto item = waitForStill (hand.program(), [&] (const ScreenMap& m) { return m.named (name); });
-    if (! item)
-        ADD_FAILURE() << "No '" << name << "' showed";
-    return item && hand.click (item->centre());
+    return hand.clickOn ([&] (const ScreenMap& m) { return m.named (name); }, "'" + name + "'");
 }
 
 bool chooseFromList (Hand& hand, const juce::String& buttonName, const juce::String& entry)
@@ -174,43 +177,29 @@ bool chooseFromList (Hand& hand, const juce::String& buttonName, const juce::Str
     if (! clickNamed (hand, buttonName))
         return false;
     // The entry is a label of the list's own window.
-    const auto item = waitForStill (hand.program(), [&] (const ScreenMap& m) -> const ScreenItem*
+    const bool chosen = hand.clickOn ([&] (const ScreenMap& m) -> const ScreenItem*
     {
         for (const auto& i : m.items)
             if (i.title == entry && i.name.startsWith ("popovercomboBoxLabel"))
                 return &i;
         return nullptr;
-    });
-    if (! item)
-    {
-        ADD_FAILURE() << "The list of '" << buttonName << "' showed no '" << entry << "'";
+    }, "entry '" + entry + "' of the list of '" + buttonName + "'");
+    if (! chosen)
         tellHowItEnded (hand.program());
-        return false;
-    }
-    return hand.click (item->centre());
+    return chosen;
 }
 
 bool answer (Hand& hand, const juce::String& windowTitle, const juce::String& button)
 {
-    const auto map = hand.program().waitForScreen ([&] (const ScreenMap& m)
+    return hand.clickOn ([&] (const ScreenMap& m) -> const ScreenItem*
     {
         const auto* window = windowTitled (m, windowTitle);
-        if (window == nullptr)
-            return false;
-        for (const auto* item : m.inside (*window))
-            if (item->role == "button" && item->title == button && item->isEnabled())
-                return true;
-        return false;
-    });
-    if (! map)
-    {
-        ADD_FAILURE() << "No '" << windowTitle << "' with a button '" << button << "' showed";
-        return false;
-    }
-    for (const auto* item : map->inside (*windowTitled (*map, windowTitle)))
-        if (item->role == "button" && item->title == button)
-            return hand.click (item->centre());
-    return false;
+        if (window != nullptr)
+            for (const auto* item : m.inside (*window))
+                if (item->role == "button" && item->title == button)
+                    return item;
+        return nullptr;
+    }, "button '" + button + "' of '" + windowTitle + "'");
 }
 
 namespace

@@ -26,6 +26,9 @@ public:
 
     void moveTo (juce::Point<int> position);
     bool click (juce::Point<int> position);
+    // Clicks the item `find` picks once a user sees it where it will stay
+    // (ProgramRun::placeOf); false (and a failure) when it never shows.
+    bool clickOn (const std::function<const ScreenItem* (const ScreenMap&)>& find, const juce::String& what);
     bool doubleClick (juce::Point<int> position);
     // Presses at `from`, moves there in steps and lets go.
     bool drag (juce::Point<int> from, juce::Point<int> to);
