@@ -1,7 +1,8 @@
 // The menu bar of the program a user runs: one click on a menu title opens
-// its menu and the menu stays open, after Escape closed the menu before,
-// after an entry of a menu was chosen, and after a tip showed over the
-// window.
+// its menu and the menu stays open: the first click after the start, after
+// the user worked in another program's window, after Escape closed the menu
+// before, after an entry of a menu was chosen, and after a tip showed over
+// the window.
 
 #include "tests/e2e/support/UserSteps.h"
 
@@ -12,6 +13,7 @@ namespace
 enum class Before
 {
     nothing, // the first click after the start
+    anotherWindowHadTheKeyboard, // the user worked in another program's window
     escapeClosedTheMenu,
     anEntryWasChosen,
     aTipShowed
@@ -50,6 +52,7 @@ TEST_P (MenuTitle, OneClickOpensTheMenuAndItStaysOpen)
 
     // Three rounds: a menu that closes by itself does not always do so at
     // once.
+    unsigned long other = 0; // the other program's window, once opened
     for (int round = 0; round < 3; ++round)
     {
         SCOPED_TRACE ("round " + std::to_string (round + 1));
@@ -57,6 +60,18 @@ TEST_P (MenuTitle, OneClickOpensTheMenuAndItStaysOpen)
         {
             if (round > 0)
                 break;
+        }
+        else if (GetParam().before == Before::anotherWindowHadTheKeyboard)
+        {
+            // A click into the other program's window, beside the program's.
+            if (round == 0)
+                other = screen.openOtherWindow ({ 20, 20, 200, 120 }, "Terminal");
+            ASSERT_NE (other, 0u);
+            const auto place = screen.window (other);
+            ASSERT_TRUE (place);
+            ASSERT_TRUE (screen.click (place->content.getCentre()));
+            ASSERT_TRUE (waitUntil ([&] { return screen.inputFocus() != 0 && ! p.run->screen()->windows().front()->flags.containsChar ('F'); }, 10s))
+                << "the program's window kept the keyboard";
         }
         else if (GetParam().before == Before::escapeClosedTheMenu)
         {
@@ -92,6 +107,12 @@ TEST_P (MenuTitle, OneClickOpensTheMenuAndItStaysOpen)
         const auto after = p.run->screen();
         ASSERT_TRUE (after);
         ASSERT_TRUE (fileMenuShows (*after)) << "the menu closed by itself; the screen showed:\n" << after->describe();
+        // The menu is a part of the program's window, not a window of its
+        // own, which the window manager's restacking of the window (at the
+        // click that raises it) would close.
+        const auto entry = after->titled ("Get Photo...")->centre();
+        for (const auto& w : unmanagedWindowsOf (p.user, *p.run))
+            EXPECT_FALSE (w.content.contains (entry)) << "the menu opened as a window of its own at " << w.content.toString();
 
         screen.key ("Escape");
         ASSERT_TRUE (p.run->waitForScreen ([] (const ScreenMap& m) { return ! fileMenuShows (m); }));
@@ -102,6 +123,8 @@ INSTANTIATE_TEST_SUITE_P (
     Cases, MenuTitle,
     ::testing::Values (TitleCase { "openbox_atTheStart", WindowManagerKind::openbox, Before::nothing },
                        TitleCase { "twm_atTheStart", WindowManagerKind::twm, Before::nothing },
+                       TitleCase { "openbox_afterAnotherWindow", WindowManagerKind::openbox, Before::anotherWindowHadTheKeyboard },
+                       TitleCase { "twm_afterAnotherWindow", WindowManagerKind::twm, Before::anotherWindowHadTheKeyboard },
                        TitleCase { "openbox_afterEscape", WindowManagerKind::openbox, Before::escapeClosedTheMenu },
                        TitleCase { "openbox_afterAnEntry", WindowManagerKind::openbox, Before::anEntryWasChosen },
                        TitleCase { "openbox_afterATip", WindowManagerKind::openbox, Before::aTipShowed },

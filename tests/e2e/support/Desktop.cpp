@@ -507,6 +507,36 @@ std::vector<XWindow> Desktop::windowsTitled (const juce::String& title)
     return windows;
 }
 
+unsigned long Desktop::openOtherWindow (juce::Rectangle<int> place, const juce::String& title)
+{
+    if (x == nullptr)
+        return 0;
+    const auto screenNumber = DefaultScreen (x->display);
+    const auto window = XCreateSimpleWindow (x->display, x->root, place.getX(), place.getY(), (unsigned) place.getWidth(),
+                                             (unsigned) place.getHeight(), 0, BlackPixel (x->display, screenNumber),
+                                             WhitePixel (x->display, screenNumber));
+    XStoreName (x->display, window, title.toRawUTF8());
+    XSizeHints hints {};
+    hints.flags = USPosition | USSize;
+    hints.x = place.getX();
+    hints.y = place.getY();
+    hints.width = place.getWidth();
+    hints.height = place.getHeight();
+    XSetWMNormalHints (x->display, window, &hints);
+    XWMHints wmHints {};
+    wmHints.flags = InputHint;
+    wmHints.input = True;
+    XSetWMHints (x->display, window, &wmHints);
+    XMapWindow (x->display, window);
+    XSync (x->display, False);
+    if (! waitUntil ([&] { const auto shown = this->window ((unsigned long) window); return shown && shown->viewable; }, 10s))
+    {
+        ADD_FAILURE() << "The window manager did not show the other program's window";
+        return 0;
+    }
+    return (unsigned long) window;
+}
+
 bool Desktop::closeWindow (unsigned long id)
 {
     if (x == nullptr)

@@ -97,6 +97,11 @@ public:
     // (a window manager would then end its program).
     bool closeWindow (unsigned long id);
 
+    // A window of another program of the user's (a terminal, say), shown at
+    // the place with the title; its id once the window manager shows it, 0
+    // (and a failure) when it does not. It goes with the desktop.
+    unsigned long openOtherWindow (juce::Rectangle<int> place, const juce::String& title);
+
     // The window that has the keyboard's input now (0 for none).
     unsigned long inputFocus();
 
