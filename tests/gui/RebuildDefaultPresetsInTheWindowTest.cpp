@@ -105,7 +105,20 @@ TEST (RebuildDefaultPresetsInTheWindow, ThePresetsWrittenBackShowInTheStripAtOnc
     ASSERT_NE (preferences, nullptr);
     auto& rebuild = preferences->getRebuildButton();
     ASSERT_TRUE (eventually ([&rebuild] { return rebuild.isShowing(); })) << "the preferences did not come down";
-    Starts::pump (400); // until the panel has slid down
+    // Until the panel has slid down: the button stands still where the
+    // click goes (a click on a panel still sliding misses the button on a
+    // slower build).
+    ASSERT_TRUE (eventually ([&]
+    {
+        const auto before = rebuild.getScreenBounds();
+        for (int look = 0; look < 3; ++look)
+        {
+            Starts::pump (40);
+            if (rebuild.getScreenBounds() != before)
+                return false;
+        }
+        return true;
+    })) << "the preferences did not come to rest";
     click (rebuild);
     ASSERT_EQ (rebuilds, 1) << "the click did not rebuild the presets";
 
