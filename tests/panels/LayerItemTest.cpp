@@ -115,10 +115,16 @@ TEST_F (LayerRow, RenamingChangesTheNameAsAnUndoStepOfItsOwn)
     auto* label = row->getNameItem()->getLabel();
     const int snapshots = main.undoSnapshots, renders = main.renderRequests;
     changed.calls = 0;
+    // A render still reading the stack is stopped before the name changes
+    // and the undo step reads every layer.
+    juce::String nameWhenAnnounced;
+    main.editBeginning = [&] { nameWhenAnnounced = layer (1)->name; };
 
     label->setText ("Torn edge", juce::sendNotificationSync);
 
     EXPECT_EQ (layerNamed ("Torn edge"), layer (1));
+    EXPECT_EQ (main.editsAnnounced, 1) << "the rename did not stop a running render first";
+    EXPECT_EQ (nameWhenAnnounced, "A") << "the render was stopped only after the name changed";
     EXPECT_EQ (main.undoSnapshots, snapshots + 1) << "the rename is no step of the undo history";
     EXPECT_EQ (main.renderRequests, renders);
     EXPECT_EQ (changed.calls, 0);
@@ -126,6 +132,7 @@ TEST_F (LayerRow, RenamingChangesTheNameAsAnUndoStepOfItsOwn)
     // The name it already has is no change.
     row->layerNameChanged ("Torn edge");
     EXPECT_EQ (main.undoSnapshots, snapshots + 1);
+    EXPECT_EQ (main.editsAnnounced, 1);
 }
 
 TEST_F (LayerRow, NameClickSelectsAnUnselectedLayerAndEditsASelectedOne)

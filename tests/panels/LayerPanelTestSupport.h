@@ -16,6 +16,7 @@
 #include "widgets/SxImageButton.h"
 #include "widgets/SxScroller.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -121,6 +122,13 @@ public:
     }
     void destroyLayerControls (Layer& layer) override { destroyedControls.push_back (&layer); }
     void setQuietRenderOnce() override { ++quietRenders; }
+    // Where the program stops a running render before a layer changes.
+    void aboutToEditLayer() override
+    {
+        ++editsAnnounced;
+        if (editBeginning)
+            editBeginning();
+    }
 
     // The document's answers, counted; no working picture unless hasPreview.
     SxImageRgbaBytes* getPreviewImage() override { return hasPreview ? Document::getPreviewImage() : nullptr; }
@@ -142,6 +150,8 @@ public:
     int undoSnapshots = 0;
     int renderRequests = 0;
     int quietRenders = 0;
+    int editsAnnounced = 0;
+    std::function<void()> editBeginning;
 };
 
 struct CountingLayerChangedDelegate : LayerChangedDelegate
