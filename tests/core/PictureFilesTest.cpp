@@ -561,9 +561,14 @@ TEST (PictureFiles, DecoderMessagesAreKeptAndDamagedDataIsNamed)
 
     // Sound files of every kind say nothing.
     {
-        const std::pair<const char*, juce::MemoryBlock> sound[] = { { "sound.jpg", lumetra::test::soundJpegBytes() },
-                                                                    { "sound.png", lumetra::test::soundPngBytes() },
-                                                                    { "sound.tif", lumetra::test::soundTiffBytes() } };
+        const std::pair<const char*, juce::MemoryBlock> sound[] = {
+            { "sound.jpg", lumetra::test::soundJpegBytes() },
+            { "scan-per-component.jpg", lumetra::test::scanPerComponentJpegBytes() },
+            { "progressive.jpg", lumetra::test::progressiveJpegBytes() },
+            { "sound.png", lumetra::test::soundPngBytes() },
+            { "sound.tif", lumetra::test::soundTiffBytes() },
+            { "sound.gif", lumetra::test::soundGifBytes() },
+        };
         for (const auto& [name, bytes] : sound)
         {
             const auto file = folder.getChildFile (name);
@@ -589,6 +594,48 @@ TEST (PictureFiles, DecoderMessagesAreKeptAndDamagedDataIsNamed)
         EXPECT_TRUE (photo.damage.contains (damaged.reasonWord)) << photo.damage;
         EXPECT_TRUE (photo.decoderMessages.contains (photo.damage));
         EXPECT_EQ (photo.error, "cannot read " + file.getFullPathName() + ": damaged data: " + photo.damage);
+    }
+}
+
+TEST (PictureFiles, AJpegWithoutAScanItNeedsIsDamagedWithItsEndMarkerOrWithout)
+{
+    // A JPEG of one scan per component without any one of them, and a
+    // progressive one without its last scans (any number of them): the end
+    // marker that follows does not make the picture whole.
+    lumetra::test::TemporaryFolder folder;
+    const auto perComponent = lumetra::test::scanPerComponentJpegBytes();
+    const auto progressive = lumetra::test::progressiveJpegBytes();
+    ASSERT_EQ (lumetra::test::jpegScans (perComponent).size(), 3u);
+    ASSERT_EQ (lumetra::test::jpegScans (progressive).size(), 10u);
+    struct Case
+    {
+        juce::String name;
+        juce::MemoryBlock bytes;
+        juce::String reason;
+    };
+    std::vector<Case> cases;
+    for (size_t scan = 0; scan < 3; ++scan)
+        cases.push_back ({ "without-scan-" + juce::String ((int) scan + 1) + ".jpg", lumetra::test::withoutScans (perComponent, scan, 1),
+                           "no scan of the JPEG holds its component " + juce::String ((int) scan + 1) + " of 3" });
+    for (size_t kept = 1; kept < 10; ++kept)
+        cases.push_back ({ "first-" + juce::String ((int) kept) + "-scans.jpg", lumetra::test::withoutScans (progressive, kept),
+                           "the JPEG's scans end before its picture is complete" });
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto end = lumetra::test::findLastBytes (c.bytes, "\xff\xd9", 2);
+        ASSERT_EQ (end, (int) c.bytes.getSize() - 2);
+        const auto file = folder.getChildFile (c.name);
+        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+        SxOpenedPicture photo;
+        EXPECT_FALSE (readPictureFile (file, photo));
+        EXPECT_EQ (photo.error, "cannot read " + file.getFullPathName() + ": damaged data: " + c.reason);
+        EXPECT_EQ (loadImageFile (file), nullptr);
+
+        // Without the end marker, the same picture is refused too.
+        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize() - 2));
+        EXPECT_FALSE (readPictureFile (file, photo));
+        EXPECT_TRUE (photo.error.startsWith ("cannot read " + file.getFullPathName() + ": damaged data: ")) << photo.error;
     }
 }
 

@@ -14,8 +14,10 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 #include <zlib.h>
@@ -361,6 +363,85 @@ inline juce::MemoryBlock progressiveJpegBytes()
     return bytes;
 }
 
+// A sound JPEG of the damage pattern with one sequential scan for each of
+// its three components (Y, Cb, Cr), as cjpeg writes it when asked to.
+inline juce::MemoryBlock scanPerComponentJpegBytes()
+{
+    const auto pattern = makeDamageTestPattern();
+    jpeg_compress_struct cinfo {};
+    jpeg_error_mgr errors {};
+    cinfo.err = jpeg_std_error (&errors);
+    jpeg_create_compress (&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest (&cinfo, &buffer, &size);
+    cinfo.image_width = (JDIMENSION) pattern->width;
+    cinfo.image_height = (JDIMENSION) pattern->height;
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults (&cinfo);
+    static const jpeg_scan_info scans[] = { { 1, { 0 }, 0, 63, 0, 0 }, { 1, { 1 }, 0, 63, 0, 0 }, { 1, { 2 }, 0, 63, 0, 0 } };
+    cinfo.scan_info = scans;
+    cinfo.num_scans = 3;
+    jpeg_start_compress (&cinfo, TRUE);
+    std::vector<JSAMPLE> row ((size_t) pattern->width * 3);
+    while (cinfo.next_scanline < cinfo.image_height)
+    {
+        const auto* src = pattern->data + (size_t) cinfo.next_scanline * (size_t) pattern->width;
+        for (int x = 0; x < pattern->width; ++x)
+        {
+            row[(size_t) x * 3] = src[x].r;
+            row[(size_t) x * 3 + 1] = src[x].g;
+            row[(size_t) x * 3 + 2] = src[x].b;
+        }
+        JSAMPROW rows[1] = { row.data() };
+        jpeg_write_scanlines (&cinfo, rows, 1);
+    }
+    jpeg_finish_compress (&cinfo);
+    jpeg_destroy_compress (&cinfo);
+    juce::MemoryBlock bytes (buffer, size);
+    std::free (buffer);
+    return bytes;
+}
+
+// Where a JPEG's scans lie: each from its header's marker to the marker
+// that follows its coded data.
+inline std::vector<std::pair<size_t, size_t>> jpegScans (const juce::MemoryBlock& jpeg)
+{
+    std::vector<std::pair<size_t, size_t>> scans;
+    const auto* d = static_cast<const juce::uint8*> (jpeg.getData());
+    const size_t size = jpeg.getSize();
+    size_t at = 2;
+    while (at + 4 <= size && d[at] == 0xFF && d[at + 1] != 0xD9)
+    {
+        const size_t segmentEnd = at + 2 + (size_t) ((d[at + 2] << 8) | d[at + 3]);
+        if (d[at + 1] != 0xDA)
+        {
+            at = segmentEnd;
+            continue;
+        }
+        size_t end = segmentEnd;
+        while (end + 1 < size && ! (d[end] == 0xFF && d[end + 1] != 0 && (d[end + 1] < 0xD0 || d[end + 1] > 0xD7)))
+            ++end;
+        scans.push_back ({ at, end });
+        at = end;
+    }
+    return scans;
+}
+
+// The JPEG without its scans from `first` on, `count` of them (to the last
+// when -1); what follows them, the end-of-image marker too, is kept.
+inline juce::MemoryBlock withoutScans (const juce::MemoryBlock& jpeg, size_t first, int count = -1)
+{
+    const auto scans = jpegScans (jpeg);
+    if (first >= scans.size())
+        return jpeg;
+    const size_t last = count < 0 ? scans.size() - 1 : std::min (scans.size() - 1, first + (size_t) count - 1);
+    juce::MemoryBlock out (jpeg.getData(), scans[first].first);
+    out.append (static_cast<const char*> (jpeg.getData()) + scans[last].second, jpeg.getSize() - scans[last].second);
+    return out;
+}
+
 // Where `pattern` last starts in `bytes`; -1 when nowhere.
 inline int findLastBytes (const juce::MemoryBlock& bytes, const void* pattern, size_t length)
 {
@@ -506,6 +587,19 @@ inline std::vector<DamagedPicture> makeDamagedPictures()
         cases.push_back ({ "broken-strip.tif", tiff, "premature end of data segment" });
     }
     cases.push_back ({ "ends-early.gif", gifEndingAfter (700), "ends after 700 of its 1536 pixels" });
+    // A JPEG of one scan per component without the scan of its third (Cr),
+    // and a progressive one without its last 5 scans of 10, both with their
+    // end-of-image marker: the missing colour and detail would be guessed.
+    cases.push_back ({ "cr-scan-missing.jpg", withoutScans (scanPerComponentJpegBytes(), 2),
+                       "no scan of the JPEG holds its component 3 of 3" });
+    cases.push_back ({ "half-the-scans.jpg", withoutScans (progressiveJpegBytes(), 5),
+                       "the JPEG's scans end before its picture is complete" });
+    {
+        // A GIF cut in its frame's data.
+        auto gif = soundGifBytes();
+        gif.setSize (gif.getSize() / 2);
+        cases.push_back ({ "cut.gif", gif, "the GIF data ends after" });
+    }
     return cases;
 }
 
