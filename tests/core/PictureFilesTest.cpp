@@ -961,10 +961,10 @@ TEST (PictureFiles, ASizeOrDamagePastTheFirstBlockIsFoundBySeekingBeforeTheRestI
 TEST (PictureFiles, APictureIsReadOnlyToTheEndOfItsData)
 {
     // A JPEG, a PNG and a GIF followed by nothing up to two billion bytes
-    // (sparse), and a TIFF whose directory lies at the end of them: the
-    // decoder is given what the picture's data needs (to its end marker,
-    // end chunk or end of frame; a TIFF's directory and strip where they
-    // lie), never the rest.
+    // (sparse), and a TIFF and a BigTIFF whose directory lies at the end of
+    // them: the decoder is given what the picture's data needs (to its end
+    // marker, end chunk or end of frame; a TIFF's directory and strip where
+    // they lie), never the rest.
     lumetra::test::TemporaryFolder folder;
     for (const auto& c : lumetra::test::makePicturesFollowedByNothing())
     {
@@ -1229,8 +1229,9 @@ TEST (PictureFiles, TheSizeAWalkFindsIsThePicturesAsItsDecoderTakesIt)
 {
     // A TIFF's size tags of any type libtiff takes, read as libtiff reads
     // them (a negative one it refuses gives no size), in a short file and
-    // in one whose directory lies past its first 64 KB; a GIF's size is its
-    // first frame's, whatever its logical screen says.
+    // in one whose directory lies past its first 64 KB, classic and BigTIFF
+    // (which has a type of 8 bytes too); a GIF's size is its first frame's,
+    // whatever its logical screen says.
     lumetra::test::TemporaryFolder folder;
     struct Type
     {
@@ -1238,22 +1239,26 @@ TEST (PictureFiles, TheSizeAWalkFindsIsThePicturesAsItsDecoderTakesIt)
         juce::uint32 width, height;
     };
     const Type types[] = { { 1, 120, 90 }, { 3, 300, 200 }, { 4, 300, 200 }, { 6, 120, 90 },
-                           { 8, 300, 200 }, { 9, 300, 200 }, { 9, 0xffffff00u, 200 }, { 8, 300, 0xfff0 } };
+                           { 8, 300, 200 }, { 9, 300, 200 }, { 9, 0xffffff00u, 200 }, { 8, 300, 0xfff0 },
+                           { 16, 300, 200 } };
     for (const auto& t : types)
     {
-        for (const bool longFile : { false, true })
+        for (const bool big : { false, true })
+            for (const bool longFile : { false, true })
         {
+            if (t.type == 16 && ! big)
+                continue;
             SCOPED_TRACE ("type " + juce::String (t.type) + ", " + juce::String ((juce::int64) t.width) + " x "
-                          + juce::String ((juce::int64) t.height) + (longFile ? ", long" : ""));
-            // The strip at byte 8, the directory after it (and past 64 KB).
-            const juce::uint32 strip = 300 * 200;
-            const juce::uint32 directoryAt = longFile ? 70000 : 8 + strip;
+                          + juce::String ((juce::int64) t.height) + (longFile ? ", long" : "") + (big ? ", BigTIFF" : ""));
+            // The strip after the header, the directory after it (and past
+            // 64 KB).
+            const juce::uint32 strip = 300 * 200, stripAt = big ? 16 : 8;
+            const juce::uint32 directoryAt = longFile ? 70000 : stripAt + strip;
             juce::MemoryOutputStream bytes;
-            bytes.write ("II*\0", 4);
-            bytes.writeInt ((int) directoryAt);
+            bytes << lumetra::test::tiffHeader (directoryAt, big);
             bytes.writeRepeatedByte (90, strip);
-            bytes.writeRepeatedByte (0, directoryAt - 8 - strip);
-            const auto directory = lumetra::test::tiffDirectory (t.width, t.height, t.type, 8, strip);
+            bytes.writeRepeatedByte (0, directoryAt - stripAt - strip);
+            const auto directory = lumetra::test::tiffDirectory (t.width, t.height, t.type, stripAt, strip, 1, big);
             bytes.write (directory.getData(), directory.getSize());
             const auto file = folder.getChildFile ("sized.tif");
             ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getDataSize()));

@@ -170,34 +170,48 @@ inline juce::MemoryBlock jpegWithManySegments (int extra)
 }
 
 // A little-endian TIFF of one strip of 8-bit grey: its header, its
-// directory at byte 8 and nothing else. The size tags have the TIFF type
-// `sizeType` (3 SHORT, 4 LONG, 9 SLONG ...); `directoryAt` moves the
-// directory (the header points there; the bytes are the caller's to put).
+// directory at byte 8 (16 in a BigTIFF) and nothing else. The size tags
+// have the TIFF type `sizeType` (3 SHORT, 4 LONG, 9 SLONG, 16 LONG8 ...);
+// `directoryAt` moves the directory (the header points there; the bytes are
+// the caller's to put). A BigTIFF's directory counts its entries in 8 bytes
+// and holds each entry's count and value in 8.
 inline juce::MemoryBlock tiffDirectory (juce::uint32 width, juce::uint32 height, int sizeType, juce::uint32 stripAt,
-                                        juce::uint32 stripBytes, int compression = 1)
+                                        juce::uint32 stripBytes, int compression = 1, bool big = false)
 {
     juce::MemoryOutputStream d;
-    const auto entry = [&d] (int tag, int type, juce::uint32 value)
+    const auto entry = [&d, big] (int tag, int type, juce::uint32 value)
     {
         d.writeShort ((short) tag);
         d.writeShort ((short) type);
-        d.writeInt (1);
+        if (big)
+            d.writeInt64 (1);
+        else
+            d.writeInt (1);
+        const int field = big ? 8 : 4;
         if (type == 3 || type == 8)
         {
             d.writeShort ((short) value);
-            d.writeShort (0);
+            d.writeRepeatedByte (0, (size_t) field - 2);
         }
         else if (type == 1 || type == 6)
         {
             d.writeByte ((char) value);
-            d.writeRepeatedByte (0, 3);
+            d.writeRepeatedByte (0, (size_t) field - 1);
+        }
+        else if (type == 16 || type == 17)
+        {
+            d.writeInt64 ((juce::int64) value);
         }
         else
         {
             d.writeInt ((int) value);
+            d.writeRepeatedByte (0, (size_t) field - 4);
         }
     };
-    d.writeShort (9);
+    if (big)
+        d.writeInt64 (9);
+    else
+        d.writeShort (9);
     entry (256, sizeType, width);
     entry (257, sizeType, height);
     entry (258, 3, 8);
@@ -207,18 +221,37 @@ inline juce::MemoryBlock tiffDirectory (juce::uint32 width, juce::uint32 height,
     entry (277, 3, 1);
     entry (278, 4, height);
     entry (279, 4, stripBytes);
-    d.writeInt (0);
+    if (big)
+        d.writeInt64 (0);
+    else
+        d.writeInt (0);
     return d.getMemoryBlock();
 }
 
+// A TIFF's (or a BigTIFF's) header pointing at its directory.
+inline juce::MemoryBlock tiffHeader (juce::uint64 directoryAt, bool big = false)
+{
+    juce::MemoryOutputStream header;
+    header.write (big ? "II+\0" : "II*\0", 4);
+    if (big)
+    {
+        header.writeShort (8);
+        header.writeShort (0);
+        header.writeInt64 ((juce::int64) directoryAt);
+    }
+    else
+    {
+        header.writeInt ((int) directoryAt);
+    }
+    return header.getMemoryBlock();
+}
+
 inline juce::MemoryBlock tiffOf (juce::uint32 width, juce::uint32 height, int sizeType, juce::uint32 stripAt,
-                                 juce::uint32 stripBytes, int compression = 1)
+                                 juce::uint32 stripBytes, int compression = 1, bool big = false)
 {
     juce::MemoryOutputStream tiff;
-    tiff.write ("II*\0", 4);
-    tiff.writeInt (8);
-    const auto directory = tiffDirectory (width, height, sizeType, stripAt, stripBytes, compression);
-    tiff.write (directory.getData(), directory.getSize());
+    tiff << tiffHeader (big ? 16 : 8, big);
+    tiff << tiffDirectory (width, height, sizeType, stripAt, stripBytes, compression, big);
     return tiff.getMemoryBlock();
 }
 
@@ -749,6 +782,12 @@ inline std::vector<FarHeaderPicture> makeFarHeaderPictures()
         cases.push_back ({ "directory-at-end.tif", start, ifd, directory, "the picture is too large (100000 x 100000 pixels" });
     }
     {
+        // The same in a BigTIFF.
+        const juce::int64 ifd = farHeaderFileSize - 200;
+        cases.push_back ({ "bigtiff-directory-at-end.tif", tiffHeader ((juce::uint64) ifd, true), ifd,
+                           tiffDirectory (100000, 100000, 4, 16, 1, 1, true), "the picture is too large (100000 x 100000 pixels" });
+    }
+    {
         // The directory's offset past the end of the file.
         const auto start = bytes ({ 'M', 'M', 0, 42, 0xb2, 0xd0, 0x5e, 0 }); // 3,000,000,000
         cases.push_back ({ "directory-outside.tif", start, 0, {},
@@ -782,6 +821,12 @@ inline std::vector<FarHeaderPicture> makeFarHeaderPictures()
                            "damaged data: the TIFF strip 0 at byte 3000000000 runs past the end of the file" });
     }
     {
+        // A BigTIFF whose directory's offset, in 8 bytes, lies past the end
+        // of the file.
+        cases.push_back ({ "bigtiff-directory-outside.tif", tiffHeader (juce::uint64 (1) << 40, true), 0, {},
+                           "damaged data: the TIFF directory at byte 1099511627776 lies past the end of the file" });
+    }
+    {
         // A PNG of 64 x 64 pixels whose header is followed by nothing.
         juce::MemoryOutputStream png;
         png.write ("\x89PNG\r\n\x1a\n", 8);
@@ -812,6 +857,14 @@ inline std::vector<FarHeaderPicture> makePicturesFollowedByNothing()
     for (int i = 0; i < 48 * 32; ++i)
         tiff.writeByte ((char) pattern->data[i].g);
     cases.push_back ({ "directory-after-nothing.tif", tiff.getMemoryBlock(), directoryAt, tiffDirectory (48, 32, 3, 8, 48 * 32), "" });
+
+    // The same in a BigTIFF, its strip at byte 16.
+    juce::MemoryOutputStream big;
+    big << tiffHeader (directoryAt, true);
+    for (int i = 0; i < 48 * 32; ++i)
+        big.writeByte ((char) pattern->data[i].g);
+    cases.push_back ({ "bigtiff-directory-after-nothing.tif", big.getMemoryBlock(), directoryAt,
+                       tiffDirectory (48, 32, 16, 16, 48 * 32, 1, true), "" });
     return cases;
 }
 
