@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -456,17 +457,17 @@ bool sxReadTiffSamples (TIFF* tif, SxImageRgbaBytes& picture)
     const juce::int64 pieceBytes = rowBytes * pieceHeight;
     const juce::int64 stripsInPlane = (height + pieceHeight - 1) / pieceHeight;
 
-    std::vector<std::vector<uint8_t>> buffers;
-    try
+    // Left as they are until the decoder writes them: a piece's pages cost
+    // nothing until its data fills them.
+    std::unique_ptr<uint8_t[]> buffers[8];
+    for (int p = 0; p < planes; ++p)
     {
-        buffers.resize ((size_t) planes);
-        for (auto& buffer : buffers)
-            buffer.resize ((size_t) pieceBytes);
-    }
-    catch (const std::bad_alloc&)
-    {
-        SxDecoderMessages::addOutOfMemory (width, height);
-        return false;
+        buffers[p].reset (new (std::nothrow) uint8_t[(size_t) pieceBytes]);
+        if (buffers[p] == nullptr)
+        {
+            SxDecoderMessages::addOutOfMemory (width, height);
+            return false;
+        }
     }
 
     // Where sample s of a pixel is: in which buffer, and its place among
@@ -492,13 +493,13 @@ bool sxReadTiffSamples (TIFF* tif, SxImageRgbaBytes& picture)
                 if (tiled)
                 {
                     const auto tile = TIFFComputeTile (tif, (uint32_t) left, (uint32_t) top, 0, plane);
-                    got = TIFFReadEncodedTile (tif, tile, buffers[(size_t) p].data(), (tmsize_t) wanted);
+                    got = TIFFReadEncodedTile (tif, tile, buffers[p].get(), (tmsize_t) wanted);
                     piece = "tile " + juce::String ((juce::int64) tile);
                 }
                 else
                 {
                     const auto strip = (uint32_t) (plane * stripsInPlane + top / pieceHeight);
-                    got = TIFFReadEncodedStrip (tif, strip, buffers[(size_t) p].data(), (tmsize_t) wanted);
+                    got = TIFFReadEncodedStrip (tif, strip, buffers[p].get(), (tmsize_t) wanted);
                     piece = "strip " + juce::String ((juce::int64) strip);
                 }
                 if (got < (tmsize_t) wanted)
@@ -514,7 +515,7 @@ bool sxReadTiffSamples (TIFF* tif, SxImageRgbaBytes& picture)
             {
                 const uint8_t* row[8] = {};
                 for (int p = 0; p < planes; ++p)
-                    row[p] = buffers[(size_t) p].data() + y * rowBytes;
+                    row[p] = buffers[p].get() + y * rowBytes;
                 SxPixel* out = picture.data + (top + y) * width + left;
                 for (juce::int64 x = 0; x < columns; ++x)
                     out[x] = converter.convert ([&] (int s)
