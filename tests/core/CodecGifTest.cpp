@@ -131,7 +131,9 @@ TEST (CodecGif, BrokenStreamsGiveNull)
         SxRef<SxImageRgbaBytes> image (decodeToImage (Bytes (good.begin(), good.begin() + (long) n)));
         EXPECT_EQ (image, nullptr) << "prefix of " << n;
         if (n >= 6)
+        {
             EXPECT_TRUE (messages.damage.startsWith ("the GIF data ends ")) << "prefix of " << n << ": " << messages.damage;
+        }
     }
 
     // A code the table does not hold yet is damage too.
