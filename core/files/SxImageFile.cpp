@@ -305,6 +305,35 @@ void finishTiffRead (TiffMessageScope& scope, TIFF* tif, SxRef<SxImageRgbaBytes>
         image.reset();
 }
 
+// The most bytes a TIFF codec makes of one byte of its data: past what any
+// of them makes of a run of one value (about a thousand for Deflate, tens
+// of thousands for Zstandard's runs and a fax page's blank rows).
+constexpr juce::int64 maxTiffDecodedPerByte = 65536;
+
+// Why the open TIFF's strips or tiles could not be decoded to the size
+// their rows declare (empty when they could): each is given that much
+// memory before it is decoded, and no data of theirs, however it is coded,
+// fills a piece that much larger.
+juce::String implausibleTiffPieces (TIFF* tif)
+{
+    const bool tiled = TIFFIsTiled (tif) != 0;
+    const auto pieceSize = (juce::uint64) (tiled ? TIFFTileSize64 (tif) : TIFFStripSize64 (tif));
+    const auto pieces = tiled ? TIFFNumberOfTiles (tif) : TIFFNumberOfStrips (tif);
+    juce::uint64 largest = 0;
+    for (uint32_t i = 0; i < pieces; ++i)
+    {
+        int error = 0;
+        const auto count = TIFFGetStrileByteCountWithErr (tif, i, &error);
+        if (error == 0)
+            largest = std::max<juce::uint64> (largest, count);
+    }
+    constexpr juce::uint64 anyPiece = juce::uint64 (1) << 20;
+    if (pieceSize <= anyPiece || pieceSize / (juce::uint64) maxTiffDecodedPerByte <= largest)
+        return {};
+    return "the TIFF's " + juce::String (tiled ? "tiles" : "strips") + " take " + juce::String (pieceSize)
+           + " bytes each, more than their data of at most " + juce::String (largest) + " bytes can hold";
+}
+
 // Reads the first picture of an open TIFF, upright, and its resolution tags
 // when `resolution` is given and the picture was read, and closes it.
 // libtiff's messages from its open on go through `scope`.
@@ -326,6 +355,14 @@ SxRef<SxImageRgbaBytes> readTiff (TiffMessageScope& scope, TIFF* tif, juce::int6
     if (width == 0 || height == 0 || width > 0x7fffffff / 4 || height > 0x7fffffff
         || ! SxImageFormats::isPlausibleSize (pixels, fileSize, 65536))
     {
+        TIFFClose (tif);
+        scope.finish (false);
+        return nullptr;
+    }
+
+    if (const auto implausible = implausibleTiffPieces (tif); implausible.isNotEmpty())
+    {
+        SxDecoderMessages::add (implausible, true);
         TIFFClose (tif);
         scope.finish (false);
         return nullptr;

@@ -444,6 +444,44 @@ std::vector<KindCase> makeKindCases()
     return cases;
 }
 
+// A little-endian TIFF of one Deflate strip of `dataBytes` bytes (zeros: no
+// codec gets as far as them) that declares a `width` x `height` RGB picture
+// with alpha, 4 samples of `bits` bits in `format`.
+juce::MemoryBlock oneStripTiff (uint32_t width, uint32_t height, uint16_t bits, uint16_t format, uint32_t dataBytes)
+{
+    juce::MemoryOutputStream t;
+    const uint32_t directoryAt = 8 + dataBytes, entries = 11;
+    const uint32_t arraysAt = directoryAt + 2 + entries * 12 + 4;
+    t.write ("II*\0", 4);
+    t.writeInt ((int) directoryAt);
+    t.writeRepeatedByte (0, dataBytes);
+    t.writeShort ((short) entries);
+    const auto entry = [&t] (int tag, int type, uint32_t count, uint32_t value)
+    {
+        t.writeShort ((short) tag);
+        t.writeShort ((short) type);
+        t.writeInt ((int) count);
+        t.writeInt ((int) value);
+    };
+    entry (256, 4, 1, width);
+    entry (257, 4, 1, height);
+    entry (258, 3, 4, arraysAt); // bits, for each sample
+    entry (259, 3, 1, COMPRESSION_ADOBE_DEFLATE);
+    entry (262, 3, 1, PHOTOMETRIC_RGB);
+    entry (273, 4, 1, 8);
+    entry (277, 3, 1, 4);
+    entry (278, 4, 1, height);
+    entry (279, 4, 1, dataBytes);
+    entry (338, 3, 1, EXTRASAMPLE_UNASSALPHA);
+    entry (339, 3, 4, arraysAt + 8); // the format, for each sample
+    t.writeInt (0);
+    for (int i = 0; i < 4; ++i)
+        t.writeShort ((short) bits);
+    for (int i = 0; i < 4; ++i)
+        t.writeShort ((short) format);
+    return t.getMemoryBlock();
+}
+
 // The picture's pixels against `expected`, at most `tolerance` apart in any
 // channel; the first few that are not.
 void expectPixels (const SxImageRgbaBytes& picture, const std::function<SxPixel (int x, int y)>& expected, int tolerance)
@@ -586,6 +624,33 @@ TEST (TiffKinds, FilesImageMagickWroteShowTheirPhoto)
                                      return p;
                                  },
                                  c.tolerance);
+    }
+}
+
+TEST (TiffKinds, AStripItsDataCannotFillIsRefusedBeforeItIsGivenMemory)
+{
+    // 4096 x 4096 pixels in one strip of 300 bytes: 512 MB of 64-bit
+    // floats (read sample by sample), 128 MB of 16-bit integers (read by
+    // libtiff's RGBA reader). No codec makes that much of 300 bytes: the
+    // file is damaged, and no memory is given for the strip.
+    struct Case
+    {
+        const char* name;
+        uint16_t bits, format;
+        juce::int64 stripBytes;
+    };
+    const Case cases[] = { { "64-bit float", 64, SAMPLEFORMAT_IEEEFP, 4096LL * 4096 * 32 },
+                           { "16-bit integer", 16, SAMPLEFORMAT_UINT, 4096LL * 4096 * 8 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto bytes = tiffkinds::oneStripTiff (4096, 4096, c.bits, c.format, 300);
+        SxDecoderMessages messages;
+        SxRef<SxImageRgbaBytes> image (loadTiffFromMemory (bytes.getData(), bytes.getSize()));
+        EXPECT_EQ (image, nullptr);
+        EXPECT_EQ (messages.damage, "the TIFF's strips take " + juce::String (c.stripBytes)
+                                        + " bytes each, more than their data of at most 300 bytes can hold");
+        EXPECT_TRUE (messages.outOfMemory.isEmpty());
     }
 }
 
