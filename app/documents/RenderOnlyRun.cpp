@@ -88,17 +88,20 @@ bool nameFits (const juce::File& folder, const juce::String& name)
            && fileIn (folder, name).getFullPathName().getNumBytesAsUTF8() < PATH_MAX;
 }
 
-// Whether a path as given names something under /dev, as given or where
-// its folder leads: the devices are there, and a name there that reaches a
-// regular file (/dev/stdout while standard output is one) is no picture
-// file's to take an extension or a number.
-bool isUnderDev (const juce::String& path)
+// Which of the program's own standard streams the file `info` describes
+// ("standard output"), empty when none: /dev/stdout, /dev/fd/2 and the like
+// lead there, to a regular file too when the stream was sent to one, and
+// such a name is no picture file's to take an extension or a number.
+juce::String standardStreamOf (const struct stat& info)
 {
-    const auto under = [] (const juce::String& p) { return p == "/dev" || p.startsWith ("/dev/"); };
-    if (under (path))
-        return true;
-    char found[PATH_MAX];
-    return ::realpath (folderPartOf (path).toRawUTF8(), found) != nullptr && under (juce::String::fromUTF8 (found));
+    static const char* const names[] = { "standard input", "standard output", "standard error" };
+    for (int descriptor = 0; descriptor < 3; ++descriptor)
+    {
+        struct stat stream {};
+        if (::fstat (descriptor, &stream) == 0 && stream.st_dev == info.st_dev && stream.st_ino == info.st_ino)
+            return names[descriptor];
+    }
+    return {};
 }
 
 // Empty when a new file can be made in the folder; otherwise the system's
@@ -360,11 +363,11 @@ int runRenderOnlyCommand (const juce::String& commandLine, const juce::File& wor
     const bool outputExists = ::stat (outputPath.toRawUTF8(), &outputInfo) == 0;
     if (outputName.isEmpty() || outputName == "." || outputName == ".." || (outputExists && S_ISDIR (outputInfo.st_mode)))
         return fail (errors, renderOnlyOutputIsFolder, "output is a folder, not a picture file: " + outputPath);
-    if (isUnderDev (outputPath))
-        return fail (errors, renderOnlyOutputIsFolder, "output is under /dev, where the devices are, not picture files: " + outputPath);
     if (outputExists && ! S_ISREG (outputInfo.st_mode))
         return fail (errors, renderOnlyOutputIsFolder,
                      "output is not a regular file (" + sxKindOfFile (outputInfo.st_mode) + "): " + outputPath);
+    if (const auto stream = outputExists ? standardStreamOf (outputInfo) : juce::String(); stream.isNotEmpty())
+        return fail (errors, renderOnlyOutputIsFolder, "output is the program's " + stream + ", not a picture file: " + outputPath);
 
     // A name without extension takes the photo's, and the type is known
     // before any work. An existing file is never overwritten: the finished
@@ -563,11 +566,11 @@ juce::String renderOnlyUsage()
            "    2  no INPUT,OUTPUT pair, no such input, the input is a loop of\n"
            "       symbolic links, the input is a folder, the output names a folder,\n"
            "       the output names something that is not a regular file (a device, a\n"
-           "       FIFO, a socket), the output names a place under /dev, or a name is\n"
-           "       not valid UTF-8\n"
-           "    3  the input is not a picture this program can open, is damaged, is\n"
-           "       not a regular file, is too large, or is too large to render in the\n"
-           "       memory available\n"
+           "       FIFO, a socket) or one of the program's standard streams\n"
+           "       (/dev/stdout), or a name is not valid UTF-8\n"
+           "    3  the input is not a picture this program can open, is a kind of TIFF\n"
+           "       it does not read, is damaged, is not a regular file, is too large,\n"
+           "       or is too large to render in the memory available\n"
            "    4  OUTPUT's type is unknown\n"
            "    5  the output could not be written; the reason follows: the folder, a\n"
            "       name too long, a full disk, the file size limit ...\n"

@@ -21,15 +21,16 @@ public:
     juce::Image read()
     {
         juce::uint8 header[13];
-        if (input.read (header, 13) != 13)
+        const int headerRead = input.read (header, 13);
+        if (headerRead < 6 || (std::memcmp (header, "GIF87a", 6) != 0 && std::memcmp (header, "GIF89a", 6) != 0))
             return {};
-        if (std::memcmp (header, "GIF87a", 6) != 0 && std::memcmp (header, "GIF89a", 6) != 0)
-            return {};
+        if (headerRead != 13)
+            return endsBeforeFrame();
 
         const int flags = header[10];
         if ((flags & 0x80) != 0)
             if (! readPalette (globalPalette, 2 << (flags & 7)))
-                return {};
+                return endsBeforeFrame();
 
         int transparent = -1;
 
@@ -37,12 +38,12 @@ public:
         {
             juce::uint8 b;
             if (input.read (&b, 1) != 1)
-                return {};
+                return endsBeforeFrame();
 
             if (b == '!')
             {
                 if (! readExtension (transparent))
-                    return {};
+                    return endsBeforeFrame();
                 continue;
             }
 
@@ -56,6 +57,13 @@ public:
 
 private:
     using Palette = std::array<juce::PixelARGB, 256>;
+
+    // A file cut before its first frame's pixels: damaged, not unknown.
+    static juce::Image endsBeforeFrame()
+    {
+        SxDecoderMessages::add ("the GIF data ends before its first frame's pixels", true);
+        return {};
+    }
 
     bool readPalette (Palette& palette, int count)
     {
@@ -116,7 +124,7 @@ private:
     {
         juce::uint8 d[9];
         if (input.read (d, 9) != 9)
-            return {};
+            return endsBeforeFrame();
 
         const int width = d[4] | (d[5] << 8);
         const int height = d[6] | (d[7] << 8);
@@ -131,11 +139,13 @@ private:
         {
             palette = Palette();
             if (! readPalette (palette, 2 << (flags & 7)))
-                return {};
+                return endsBeforeFrame();
         }
 
         juce::uint8 minCodeSize;
-        if (input.read (&minCodeSize, 1) != 1 || minCodeSize < 1 || minCodeSize > 11)
+        if (input.read (&minCodeSize, 1) != 1)
+            return endsBeforeFrame();
+        if (minCodeSize < 1 || minCodeSize > 11)
             return {};
 
         // The memory for the picture is asked for before the data is
@@ -197,10 +207,10 @@ private:
         return image;
     }
 
-    // Fills `out` with palette indices. False when the data ends before the
-    // block terminator or holds an impossible code, and when it ends (with
-    // its end code, or its terminator) before every pixel is given: those
-    // pixels would be guessed, and that is told as damage.
+    // Fills `out` with palette indices. False when the data ends (with its
+    // end code, or its terminator, or where the file ends) before every
+    // pixel is given, or holds a code it has not defined: those pixels would
+    // be guessed, and that is told as damage.
     bool decodeLzw (int minCodeSize, std::vector<juce::uint8>& out)
     {
         constexpr int maxCodes = 4096;
@@ -232,6 +242,21 @@ private:
                                     true);
             return false;
         };
+        const auto cut = [&written, total]
+        {
+            SxDecoderMessages::add ("the GIF data ends after " + juce::String ((juce::int64) written) + " of its frame's "
+                                        + juce::String ((juce::int64) total) + " pixels",
+                                    true);
+            return false;
+        };
+        const auto undefined = [&written, total] (int code)
+        {
+            SxDecoderMessages::add ("the GIF frame's data holds the code " + juce::String (code) + ", not defined yet, after "
+                                        + juce::String ((juce::int64) written) + " of its " + juce::String ((juce::int64) total)
+                                        + " pixels",
+                                    true);
+            return false;
+        };
 
         for (;;)
         {
@@ -242,7 +267,7 @@ private:
                     blockSize = readSubBlock (block);
                     blockPos = 0;
                     if (blockSize < 0)
-                        return false;
+                        return cut();
                     if (blockSize == 0)
                         return endsEarly(); // the terminator before the end code
                 }
@@ -271,12 +296,12 @@ private:
             if (previous < 0)
             {
                 if (code >= clearCode)
-                    return false;
+                    return undefined (code);
             }
             else if (code >= nextCode)
             {
                 if (code > nextCode)
-                    return false;
+                    return undefined (code);
                 stack[(size_t) sp++] = (juce::uint8) previousFirst;
                 current = previous;
             }

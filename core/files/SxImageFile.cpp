@@ -4,6 +4,7 @@
 #include "core/content/SxImageCache.h"
 #include "core/files/SxImageFormats.h"
 #include "core/files/SxPictureFiles.h"
+#include "core/files/SxTiffSamples.h"
 #include "core/support/SxFileReading.h"
 
 #include <tiffio.h>
@@ -285,6 +286,54 @@ inline SxPixel straightPixel (uint32_t v)
                     (uint8_t) std::min<uint32_t> (255, (b * 255 + a / 2) / a));
 }
 
+// The end of a TIFF's read: the resolution tags of a picture that was read
+// into `resolution` when given, the TIFF closed, and libtiff's messages
+// passed on (a picture whose pixels were guessed is let go).
+void finishTiffRead (TiffMessageScope& scope, TIFF* tif, SxRef<SxImageRgbaBytes>& image, SxTiffResolution* resolution)
+{
+    if (image != nullptr && resolution != nullptr)
+    {
+        float rx = 0.0f, ry = 0.0f;
+        if (TIFFGetField (tif, TIFFTAG_XRESOLUTION, &rx) == 1 && rx > 0.0f)
+            resolution->x = rx;
+        if (TIFFGetField (tif, TIFFTAG_YRESOLUTION, &ry) == 1 && ry > 0.0f)
+            resolution->y = ry;
+    }
+
+    TIFFClose (tif);
+    if (! scope.finish (image != nullptr))
+        image.reset();
+}
+
+// The most bytes a TIFF codec makes of one byte of its data: past what any
+// of them makes of a run of one value (about a thousand for Deflate, tens
+// of thousands for Zstandard's runs and a fax page's blank rows).
+constexpr juce::int64 maxTiffDecodedPerByte = 65536;
+
+// Why the open TIFF's strips or tiles could not be decoded to the size
+// their rows declare (empty when they could): each is given that much
+// memory before it is decoded, and no data of theirs, however it is coded,
+// fills a piece that much larger.
+juce::String implausibleTiffPieces (TIFF* tif)
+{
+    const bool tiled = TIFFIsTiled (tif) != 0;
+    const auto pieceSize = (juce::uint64) (tiled ? TIFFTileSize64 (tif) : TIFFStripSize64 (tif));
+    const auto pieces = tiled ? TIFFNumberOfTiles (tif) : TIFFNumberOfStrips (tif);
+    juce::uint64 largest = 0;
+    for (uint32_t i = 0; i < pieces; ++i)
+    {
+        int error = 0;
+        const auto count = TIFFGetStrileByteCountWithErr (tif, i, &error);
+        if (error == 0)
+            largest = std::max<juce::uint64> (largest, count);
+    }
+    constexpr juce::uint64 anyPiece = juce::uint64 (1) << 20;
+    if (pieceSize <= anyPiece || pieceSize / (juce::uint64) maxTiffDecodedPerByte <= largest)
+        return {};
+    return "the TIFF's " + juce::String (tiled ? "tiles" : "strips") + " take " + juce::String (pieceSize)
+           + " bytes each, more than their data of at most " + juce::String (largest) + " bytes can hold";
+}
+
 // Reads the first picture of an open TIFF, upright, and its resolution tags
 // when `resolution` is given and the picture was read, and closes it.
 // libtiff's messages from its open on go through `scope`.
@@ -311,6 +360,43 @@ SxRef<SxImageRgbaBytes> readTiff (TiffMessageScope& scope, TIFF* tif, juce::int6
         return nullptr;
     }
 
+    if (const auto implausible = implausibleTiffPieces (tif); implausible.isNotEmpty())
+    {
+        SxDecoderMessages::add (implausible, true);
+        TIFFClose (tif);
+        scope.finish (false);
+        return nullptr;
+    }
+
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted (tif, TIFFTAG_ORIENTATION, &orientation);
+
+    // What libtiff's RGBA reader does not take is read sample by sample, and
+    // turned upright here; a kind neither reads is said to be one.
+    juce::String kind;
+    const auto reader = sxChooseTiffReader (tif, kind);
+    if (reader != SxTiffReader::rgba)
+    {
+        SxRef<SxImageRgbaBytes> image;
+        if (reader == SxTiffReader::none)
+        {
+            SxDecoderMessages::addKindNotRead ("a kind of TIFF this program does not read: " + kind);
+        }
+        else
+        {
+            image = sxMakeRef<SxImageRgbaBytes> ((int) width, (int) height);
+            scope.decodingPixels (true);
+            const bool read = ! image->isNull() && sxReadTiffSamples (tif, *image);
+            scope.decodingPixels (false);
+            if (! read)
+                image.reset();
+            else if (orientation >= 2 && orientation <= 8)
+                image = createOrientedImage (*image, orientation);
+        }
+        finishTiffRead (scope, tif, image, resolution);
+        return image;
+    }
+
     // No memory for the raster is no memory for the picture, not bad data.
     auto* raster = static_cast<uint32_t*> (_TIFFmalloc ((tmsize_t) (pixels * 4)));
     if (raster == nullptr)
@@ -326,8 +412,6 @@ SxRef<SxImageRgbaBytes> readTiff (TiffMessageScope& scope, TIFF* tif, juce::int6
     // the one among 1 to 4 that shares its first row's side (5 as 1, 6 as
     // 2, 7 as 3, 8 as 4), and the picture is that raster transposed (5, 7)
     // or turned about its other diagonal (6, 8).
-    uint16_t orientation = ORIENTATION_TOPLEFT;
-    TIFFGetFieldDefaulted (tif, TIFFTAG_ORIENTATION, &orientation);
     const bool onItsSide = orientation >= ORIENTATION_LEFTTOP && orientation <= ORIENTATION_LEFTBOT;
 
     // Stop at the first error: a half-read picture is not a photo.
@@ -367,19 +451,7 @@ SxRef<SxImageRgbaBytes> readTiff (TiffMessageScope& scope, TIFF* tif, juce::int6
     }
 
     _TIFFfree (raster);
-
-    if (image != nullptr && resolution != nullptr)
-    {
-        float rx = 0.0f, ry = 0.0f;
-        if (TIFFGetField (tif, TIFFTAG_XRESOLUTION, &rx) == 1 && rx > 0.0f)
-            resolution->x = rx;
-        if (TIFFGetField (tif, TIFFTAG_YRESOLUTION, &ry) == 1 && ry > 0.0f)
-            resolution->y = ry;
-    }
-
-    TIFFClose (tif);
-    if (! scope.finish (image != nullptr))
-        image.reset();
+    finishTiffRead (scope, tif, image, resolution);
     return image;
 }
 
@@ -524,10 +596,11 @@ namespace
 juce::uint32 bigEndian32 (const juce::uint8* p) { return ((juce::uint32) p[0] << 24) | ((juce::uint32) p[1] << 16) | ((juce::uint32) p[2] << 8) | p[3]; }
 juce::uint32 bigEndian16 (const juce::uint8* p) { return ((juce::uint32) p[0] << 8) | p[1]; }
 
-// The first four bytes of a TIFF ("II*\0" or "MM\0*").
+// The first four bytes of a TIFF or a BigTIFF.
 bool isTiffSignature (const juce::uint8* d)
 {
-    return (d[0] == 'I' && d[1] == 'I' && d[2] == 42 && d[3] == 0) || (d[0] == 'M' && d[1] == 'M' && d[2] == 0 && d[3] == 42);
+    return (d[0] == 'I' && d[1] == 'I' && (d[2] == 42 || d[2] == 43) && d[3] == 0)
+           || (d[0] == 'M' && d[1] == 'M' && d[2] == 0 && (d[3] == 42 || d[3] == 43));
 }
 
 // The bytes of a picture file as the header walks read them: its first
@@ -1049,22 +1122,48 @@ void walkTiffWithLibrary (HeaderBytes& in, bool whole, HeaderWalk& walk)
     TIFFClose (tif);
 }
 
-// The first directory, wherever its offset puts it.
+// The first directory, wherever its offset puts it: a classic TIFF's (a
+// count of 2 bytes, entries of 12 with their counts and values in 4) or a
+// BigTIFF's (a count of 8 bytes, entries of 20 with counts and values in 8).
 void walkTiff (HeaderBytes& in, bool whole, HeaderWalk& walk)
 {
     const auto* h = in.at (0, 8);
     if (h == nullptr)
         return;
     const bool little = h[0] == 'I';
+    const bool big = h[2] == 43 || h[3] == 43;
     auto read16 = [little] (const juce::uint8* p) { return little ? (juce::uint32) (p[0] | (p[1] << 8)) : bigEndian16 (p); };
     auto read32 = [little] (const juce::uint8* p)
     {
         return little ? (juce::uint32) p[0] | ((juce::uint32) p[1] << 8) | ((juce::uint32) p[2] << 16) | ((juce::uint32) p[3] << 24)
                       : bigEndian32 (p);
     };
-    const juce::int64 ifd = read32 (h + 4);
-    if (ifd < 8)
-        return;
+    auto read64 = [little, &read32] (const juce::uint8* p)
+    {
+        const juce::uint64 first = read32 (p), second = read32 (p + 4);
+        return little ? first | (second << 32) : (first << 32) | second;
+    };
+
+    // Where the first directory is: a BigTIFF's header says its offsets take
+    // 8 bytes, and gives the directory's in 8.
+    juce::int64 ifd = 0;
+    if (big)
+    {
+        const auto* header = in.at (0, 16);
+        if (header == nullptr || read16 (header + 4) != 8 || read16 (header + 6) != 0)
+            return; // the decoder says what is wrong with it
+        const auto offset = read64 (header + 8);
+        ifd = offset > (juce::uint64) std::numeric_limits<juce::int64>::max() ? std::numeric_limits<juce::int64>::max()
+                                                                               : (juce::int64) offset;
+        if (ifd < 16)
+            return;
+    }
+    else
+    {
+        ifd = read32 (h + 4);
+        if (ifd < 8)
+            return;
+    }
     const auto damaged = [&] (const juce::String& why)
     {
         if (whole)
@@ -1072,15 +1171,21 @@ void walkTiff (HeaderBytes& in, bool whole, HeaderWalk& walk)
     };
 
     // Where the directory is, and that it is whole, in the walk's own words.
-    const auto* countBytes = in.at (ifd, 2);
+    const int countSize = big ? 8 : 2, entrySize = big ? 20 : 12, fieldSize = big ? 8 : 4;
+    const auto* countBytes = in.at (ifd, (size_t) countSize);
     if (countBytes == nullptr)
         return damaged ("lies past the end of the file");
-    const auto entries = read16 (countBytes);
+    const juce::uint64 entries = big ? read64 (countBytes) : read16 (countBytes);
+    // No directory holds more entries than there are tags (libtiff takes a
+    // BigTIFF's of a few thousand at the most).
+    if (entries > 65535)
+        return damaged ("declares " + juce::String ((juce::int64) juce::jmin<juce::uint64> (entries, (juce::uint64) std::numeric_limits<juce::int64>::max()))
+                        + " entries");
     juce::int64 width = -1, height = -1;
     bool sizeTag = false;
-    for (juce::uint32 i = 0; i < entries; ++i)
+    for (juce::uint64 i = 0; i < entries; ++i)
     {
-        const auto* entry = in.at (ifd + 2 + (juce::int64) i * 12, 12);
+        const auto* entry = in.at (ifd + countSize + (juce::int64) i * entrySize, (size_t) entrySize);
         if (entry == nullptr)
             return damaged ("runs past the end of the file");
         const auto tag = read16 (entry);
@@ -1090,21 +1195,24 @@ void walkTiff (HeaderBytes& in, bool whole, HeaderWalk& walk)
         // One value of any integer type held in the entry, as libtiff takes
         // a size (a signed one only when it is not negative).
         const auto type = read16 (entry + 2);
-        juce::int64 value = -1;
-        if (read32 (entry + 4) == 1)
+        const auto* value = entry + 4 + fieldSize;
+        juce::int64 size = -1;
+        if ((big ? read64 (entry + 4) : read32 (entry + 4)) == 1)
         {
             switch (type)
             {
-                case 1: value = entry[8]; break;
-                case 6: value = (juce::int8) entry[8]; break;
-                case 3: value = read16 (entry + 8); break;
-                case 8: value = (juce::int16) read16 (entry + 8); break;
-                case 4: case 13: value = read32 (entry + 8); break;
-                case 9: value = (juce::int32) read32 (entry + 8); break;
+                case 1: size = value[0]; break;
+                case 6: size = (juce::int8) value[0]; break;
+                case 3: size = read16 (value); break;
+                case 8: size = (juce::int16) read16 (value); break;
+                case 4: case 13: size = read32 (value); break;
+                case 9: size = (juce::int32) read32 (value); break;
+                case 16: case 18: size = big ? (juce::int64) juce::jmin<juce::uint64> (read64 (value), 0xffffffffu) : -1; break;
+                case 17: size = big ? (juce::int64) juce::jlimit<juce::int64> (-1, 0xffffffff, (juce::int64) read64 (value)) : -1; break;
                 default: break;
             }
         }
-        (tag == 256 ? width : height) = value;
+        (tag == 256 ? width : height) = size;
     }
     if (! sizeTag)
         return damaged ("gives no picture size");
@@ -1413,6 +1521,11 @@ std::vector<SxFilePiece> piecesWithin (const HeaderWalk& walk, juce::int64 size)
     return pieces;
 }
 } // namespace
+
+bool sxIsTiffSignature (const void* data, size_t size)
+{
+    return data != nullptr && size >= 4 && isTiffSignature (static_cast<const juce::uint8*> (data));
+}
 
 bool sxProbePictureSize (const void* data, size_t size, juce::int64& width, juce::int64& height)
 {

@@ -78,6 +78,10 @@ struct SxPictureFileBytes
 bool readPictureFileBytes (const juce::File& file, SxPictureFileBytes& read, juce::String& error,
                            const std::function<juce::String (juce::int64 width, juce::int64 height)>& refuseSize = {});
 
+// Whether the first bytes are a TIFF's: "II*\0" or "MM\0*", or a BigTIFF's
+// ("II+\0" or "MM\0+").
+bool sxIsTiffSignature (const void* data, size_t size);
+
 // The width and height a PNG, GIF, JPEG or TIFF header declares, read from
 // the first bytes of the file without decoding anything. False when the
 // bytes are none of these or the header is not in them.
@@ -117,10 +121,13 @@ SxRef<SxImageRgbaBytes> createImageFromMemory (const void* data, size_t size, ju
 // The same, turned into a mask of (R + G + B) / 3.
 SxRef<SxImageAlphaByte> createGrayImageFromMemory (const void* data, size_t size, juce::InputStream* stream = nullptr);
 
-// A TIFF read with libtiff, upright as its Orientation tag says (1 to 8, as
-// a JPEG's EXIF orientation turns it), top row first, straight alpha. Null
-// when the file cannot be read completely, or when its codec filled in
-// pixels its data did not give.
+// A TIFF (classic or BigTIFF) read with libtiff, upright as its Orientation
+// tag says (1 to 8, as a JPEG's EXIF orientation turns it), top row first,
+// straight alpha, 8 bits a channel: floating-point samples clipped to 0..1,
+// wider integers scaled, CIE L*a*b* turned into sRGB (sxReadTiffSamples).
+// Null when the file cannot be read completely, when its codec filled in
+// pixels its data did not give, or when its picture is of a kind not read
+// (SxDecoderMessages::kindNotRead says which).
 SxRef<SxImageRgbaBytes> loadTiffFile (const juce::File& file);
 SxRef<SxImageRgbaBytes> loadTiffFromMemory (const void* data, size_t size);
 

@@ -59,6 +59,12 @@ void SxDecoderMessages::addOutOfMemory (juce::int64 width, juce::int64 height)
         messages->outOfMemory = juce::String (width) + " x " + juce::String (height) + " pixels";
 }
 
+void SxDecoderMessages::addKindNotRead (const juce::String& reason)
+{
+    if (auto* messages = currentDecoderMessages; messages != nullptr && messages->kindNotRead.isEmpty())
+        messages->kindNotRead = reason;
+}
+
 bool SxDecoderMessages::memoryForPixels (juce::int64 width, juce::int64 height, int bytesPerPixel)
 {
     // Asked of the allocator itself (large blocks are mapped, not touched).

@@ -153,6 +153,12 @@ public:
     // pixels".
     juce::String outOfMemory;
 
+    // Set when a decoder knows the picture's format but not the kind of
+    // picture it holds, and so gives none: the reason for the user, naming
+    // the kind ("a kind of TIFF this program does not read: 32-bit signed
+    // integer RGB"). Such a file is not damaged.
+    juce::String kindNotRead;
+
     // For the decoders: `damaged` when the message says pixels the data does
     // not give would be guessed; what a decoder says of a file it reads
     // whole (bytes that belong to nothing, a missing end marker, a bad
@@ -163,6 +169,10 @@ public:
     // For the decoders: the pixels of a width x height picture could not be
     // given memory (the decoder then gives up).
     static void addOutOfMemory (juce::int64 width, juce::int64 height);
+
+    // For the decoders: the picture is of a kind they do not read (the
+    // first reason given is kept).
+    static void addKindNotRead (const juce::String& reason);
 
     // For the decoders, before they make the framework's picture (which
     // gives no pixels, without a word, when the memory is not there): false,

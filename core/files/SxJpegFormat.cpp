@@ -82,8 +82,8 @@ void jpegEmitMessage (j_common_ptr cinfo, int level)
         // (the library skips them), an unknown JFIF revision or Adobe
         // transform, a bad colour profile segment. The end of the data
         // where the end-of-image marker should be loses none when every
-        // scan was read before it (runJpegRead asks the coefficients of a
-        // picture of several scans).
+        // scan was read before it (runJpegRead asks which scans of a
+        // picture of several came).
         bool guesses = false;
         switch (cinfo->err->msg_code)
         {
@@ -108,19 +108,48 @@ void jpegEmitMessage (j_common_ptr cinfo, int level)
     }
 }
 
-// After the input of a picture of several scans is consumed: true when every
-// coefficient of every component was read to its last bit (a progressive
-// picture's scans all came); a picture of several sequential scans cannot
-// tell, and counts as not.
-bool everyScanRead (const jpeg_decompress_struct& cinfo)
+// The components the scans of a picture read so far covered, noted by the
+// library's progress hook, which it calls between the steps of its input
+// (after each scan's header, among others) while it reads a picture of
+// several scans whole.
+struct ScanWatch
 {
-    if (! cinfo.progressive_mode || cinfo.coef_bits == nullptr)
-        return false;
-    for (int c = 0; c < cinfo.num_components; ++c)
-        for (int k = 0; k < DCTSIZE2; ++k)
-            if (cinfo.coef_bits[c][k] != 0)
-                return false;
-    return true;
+    jpeg_progress_mgr pub;
+    juce::uint32 scanned; // a bit for each component, by its index
+};
+
+void noteScanComponents (j_common_ptr common)
+{
+    if (! common->is_decompressor)
+        return;
+    auto* cinfo = reinterpret_cast<j_decompress_ptr> (common);
+    auto* watch = reinterpret_cast<ScanWatch*> (cinfo->progress);
+    for (int i = 0; i < cinfo->comps_in_scan && i < MAX_COMPS_IN_SCAN; ++i)
+        if (const auto* component = cinfo->cur_comp_info[i]; component != nullptr && component->component_index < 32)
+            watch->scanned |= juce::uint32 (1) << component->component_index;
+}
+
+// After the input of a picture of several scans is consumed: empty when
+// every scan it needs came (a progressive picture's every coefficient of
+// every component to its last bit, a sequential picture's every component
+// in a scan); otherwise what is missing.
+juce::String missingScans (const jpeg_decompress_struct& cinfo, juce::uint32 scanned)
+{
+    if (cinfo.progressive_mode)
+    {
+        if (cinfo.coef_bits == nullptr)
+            return "the JPEG's scans end before its picture is complete";
+        for (int c = 0; c < cinfo.num_components; ++c)
+            for (int k = 0; k < DCTSIZE2; ++k)
+                if (cinfo.coef_bits[c][k] != 0)
+                    return "the JPEG's scans end before its picture is complete";
+        return {};
+    }
+    for (int c = 0; c < cinfo.num_components && c < 32; ++c)
+        if ((scanned & (juce::uint32 (1) << c)) == 0)
+            return "no scan of the JPEG holds its component " + juce::String (c + 1) + " of "
+                   + juce::String (cinfo.num_components);
+    return {};
 }
 
 void jpegOutputMessage (j_common_ptr)
@@ -207,6 +236,7 @@ struct JpegReadJob
     std::unique_ptr<juce::Image::BitmapData> bits;
     juce::NamedValueSet properties;
     std::optional<RowScratch> scratch; // of the decode on the caller's thread
+    ScanWatch scans {};                // which components the scans covered
 };
 
 // CMYK as the library gives it to R, G, B (as the program's pixels, 255, R,
@@ -782,16 +812,34 @@ bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
     if (decodeInBands (cinfo, jpeg_has_multiple_scans (&cinfo) != FALSE, job, cmyk, cinfo.out_color_space, orientation))
         return true;
 
+    // A picture of several scans is read whole before its first row, and
+    // the hook notes which components its scans covered.
+    const bool multipleScans = jpeg_has_multiple_scans (&cinfo) != FALSE;
+    if (multipleScans)
+    {
+        job.scans.pub.progress_monitor = noteScanComponents;
+        job.scans.scanned = 0;
+        cinfo.progress = &job.scans.pub;
+    }
+
     jpeg_start_decompress (&cinfo);
 
-    // A picture of several scans is read whole before its first row: one
-    // whose data ended before all its scans came has guessed pixels.
-    if (errors.endMissing && jpeg_has_multiple_scans (&cinfo) && ! everyScanRead (cinfo))
+    // One whose scans did not all come has guessed pixels, whether its data
+    // ended before its end-of-image marker or not; of sequential scans whose
+    // data ended early the last may have been cut where a scan can end.
+    if (multipleScans)
     {
-        errors.guessed = true;
-        if (! errors.silent)
-            SxDecoderMessages::add (makeStringFromUtf8 (errors.endMessage), true);
-        return false;
+        cinfo.progress = nullptr;
+        auto missing = missingScans (cinfo, job.scans.scanned);
+        if (errors.endMissing && (missing.isNotEmpty() || ! cinfo.progressive_mode))
+            missing = makeStringFromUtf8 (errors.endMessage);
+        if (missing.isNotEmpty())
+        {
+            errors.guessed = true;
+            if (! errors.silent)
+                SxDecoderMessages::add (missing, true);
+            return false;
+        }
     }
 
     const int width = (int) cinfo.output_width;

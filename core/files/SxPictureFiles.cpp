@@ -17,10 +17,10 @@
 
 namespace
 {
-// A TIFF by its first bytes, whatever its name says.
+// A TIFF (or a BigTIFF) by its first bytes, whatever its name says.
 bool isTiffData (const void* data, size_t size)
 {
-    return size >= 4 && (std::memcmp (data, "II*\0", 4) == 0 || std::memcmp (data, "MM\0*", 4) == 0);
+    return sxIsTiffSignature (data, size);
 }
 
 // libtiff's own messages would go to standard error beside ours: they go to
@@ -459,6 +459,14 @@ static bool decodePicture (const juce::File& file, const void* data, size_t size
         result.picture.reset();
         result.error = "cannot open " + file.getFullPathName() + ": the picture is too large to render in the memory available"
                        + (messages.outOfMemory.isNotEmpty() ? " (" + messages.outOfMemory + ")" : juce::String());
+        return false;
+    }
+    // A kind of picture its decoder knows of but does not read is refused
+    // as that kind, not as damage.
+    if (! ok && messages.kindNotRead.isNotEmpty() && result.error.endsWith (": not a picture this program can open"))
+    {
+        result.picture.reset();
+        result.error = "cannot read " + file.getFullPathName() + ": " + messages.kindNotRead;
         return false;
     }
     // A picture with pixels the decoder had to guess is refused, whatever

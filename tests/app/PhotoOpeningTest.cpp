@@ -10,6 +10,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <tiffio.h>
 
 using lumetra::app::PhotoOpening;
 
@@ -71,6 +72,35 @@ TEST_F (PhotoOpeningTest, ADamagedPhotoIsRefusedAndOneReadWholeOpensWithoutANoti
         EXPECT_NE (photo.picture, nullptr);
         EXPECT_TRUE (alerts.isEmpty()) << alerts.joinIntoString ("|");
     }
+}
+
+TEST_F (PhotoOpeningTest, AFloatTiffOpensAndAKindNotReadIsToldAsThatKind)
+{
+    // What ImageMagick wrote in floating point opens without a notice; a
+    // TIFF of 32-bit signed integers is told as the kind it is, not as
+    // damage.
+    const auto kinds = lumetra::test::testDataFolder().getChildFile ("tiff-kinds");
+    SxOpenedPicture photo;
+    EXPECT_TRUE (opening.readOrTell (kinds.getChildFile ("float32-rgb.tif"), photo)) << photo.error;
+    EXPECT_TRUE (alerts.isEmpty()) << alerts.joinIntoString ("|");
+
+    const auto file = folder.getChildFile ("signed.tif");
+    if (TIFF* tif = TIFFOpen (file.getFullPathName().toRawUTF8(), "w"))
+    {
+        TIFFSetField (tif, TIFFTAG_IMAGEWIDTH, (uint32_t) 4);
+        TIFFSetField (tif, TIFFTAG_IMAGELENGTH, (uint32_t) 1);
+        TIFFSetField (tif, TIFFTAG_BITSPERSAMPLE, (uint16_t) 32);
+        TIFFSetField (tif, TIFFTAG_SAMPLEFORMAT, (uint16_t) SAMPLEFORMAT_INT);
+        TIFFSetField (tif, TIFFTAG_PHOTOMETRIC, (uint16_t) PHOTOMETRIC_MINISBLACK);
+        int32_t row[4] = { -5, 0, 5, 10 };
+        TIFFWriteScanline (tif, row, 0, 0);
+        TIFFClose (tif);
+    }
+    SxOpenedPicture refused;
+    EXPECT_FALSE (opening.readOrTell (file, refused));
+    ASSERT_EQ (alerts.size(), 1);
+    EXPECT_EQ (alerts[0], "Photo Not Opened: Cannot read " + file.getFullPathName()
+                              + ": a kind of TIFF this program does not read: 32-bit signed integer grey. Nothing was changed.");
 }
 
 TEST (PhotoOpening, DroppedNamesThatOpen)

@@ -123,12 +123,24 @@ TEST (CodecGif, BrokenStreamsGiveNull)
         EXPECT_EQ (image, nullptr);
     }
 
-    // Every truncation of the stream.
+    // Every truncation of the stream; one that keeps the signature is a GIF
+    // cut short, damaged rather than unknown.
     for (size_t n = 0; n + 2 < good.size(); ++n)
     {
+        SxDecoderMessages messages;
         SxRef<SxImageRgbaBytes> image (decodeToImage (Bytes (good.begin(), good.begin() + (long) n)));
         EXPECT_EQ (image, nullptr) << "prefix of " << n;
+        if (n >= 6)
+        {
+            EXPECT_TRUE (messages.damage.startsWith ("the GIF data ends ")) << "prefix of " << n << ": " << messages.damage;
+        }
     }
+
+    // A code the table does not hold yet is damage too.
+    SxDecoderMessages messages;
+    SxRef<SxImageRgbaBytes> image (decodeToImage (handMadeGif (2, 2, { 0, 7 })));
+    EXPECT_EQ (image, nullptr);
+    EXPECT_EQ (messages.damage, "the GIF frame's data holds the code 7, not defined yet, after 1 of its 4 pixels");
 }
 
 TEST (CodecGif, FilesFromImageMagickMatchItsOwnDecode)

@@ -561,9 +561,14 @@ TEST (PictureFiles, DecoderMessagesAreKeptAndDamagedDataIsNamed)
 
     // Sound files of every kind say nothing.
     {
-        const std::pair<const char*, juce::MemoryBlock> sound[] = { { "sound.jpg", lumetra::test::soundJpegBytes() },
-                                                                    { "sound.png", lumetra::test::soundPngBytes() },
-                                                                    { "sound.tif", lumetra::test::soundTiffBytes() } };
+        const std::pair<const char*, juce::MemoryBlock> sound[] = {
+            { "sound.jpg", lumetra::test::soundJpegBytes() },
+            { "scan-per-component.jpg", lumetra::test::scanPerComponentJpegBytes() },
+            { "progressive.jpg", lumetra::test::progressiveJpegBytes() },
+            { "sound.png", lumetra::test::soundPngBytes() },
+            { "sound.tif", lumetra::test::soundTiffBytes() },
+            { "sound.gif", lumetra::test::soundGifBytes() },
+        };
         for (const auto& [name, bytes] : sound)
         {
             const auto file = folder.getChildFile (name);
@@ -589,6 +594,48 @@ TEST (PictureFiles, DecoderMessagesAreKeptAndDamagedDataIsNamed)
         EXPECT_TRUE (photo.damage.contains (damaged.reasonWord)) << photo.damage;
         EXPECT_TRUE (photo.decoderMessages.contains (photo.damage));
         EXPECT_EQ (photo.error, "cannot read " + file.getFullPathName() + ": damaged data: " + photo.damage);
+    }
+}
+
+TEST (PictureFiles, AJpegWithoutAScanItNeedsIsDamagedWithItsEndMarkerOrWithout)
+{
+    // A JPEG of one scan per component without any one of them, and a
+    // progressive one without its last scans (any number of them): the end
+    // marker that follows does not make the picture whole.
+    lumetra::test::TemporaryFolder folder;
+    const auto perComponent = lumetra::test::scanPerComponentJpegBytes();
+    const auto progressive = lumetra::test::progressiveJpegBytes();
+    ASSERT_EQ (lumetra::test::jpegScans (perComponent).size(), 3u);
+    ASSERT_EQ (lumetra::test::jpegScans (progressive).size(), 10u);
+    struct Case
+    {
+        juce::String name;
+        juce::MemoryBlock bytes;
+        juce::String reason;
+    };
+    std::vector<Case> cases;
+    for (size_t scan = 0; scan < 3; ++scan)
+        cases.push_back ({ "without-scan-" + juce::String ((int) scan + 1) + ".jpg", lumetra::test::withoutScans (perComponent, scan, 1),
+                           "no scan of the JPEG holds its component " + juce::String ((int) scan + 1) + " of 3" });
+    for (size_t kept = 1; kept < 10; ++kept)
+        cases.push_back ({ "first-" + juce::String ((int) kept) + "-scans.jpg", lumetra::test::withoutScans (progressive, kept),
+                           "the JPEG's scans end before its picture is complete" });
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto end = lumetra::test::findLastBytes (c.bytes, "\xff\xd9", 2);
+        ASSERT_EQ (end, (int) c.bytes.getSize() - 2);
+        const auto file = folder.getChildFile (c.name);
+        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+        SxOpenedPicture photo;
+        EXPECT_FALSE (readPictureFile (file, photo));
+        EXPECT_EQ (photo.error, "cannot read " + file.getFullPathName() + ": damaged data: " + c.reason);
+        EXPECT_EQ (loadImageFile (file), nullptr);
+
+        // Without the end marker, the same picture is refused too.
+        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize() - 2));
+        EXPECT_FALSE (readPictureFile (file, photo));
+        EXPECT_TRUE (photo.error.startsWith ("cannot read " + file.getFullPathName() + ": damaged data: ")) << photo.error;
     }
 }
 
@@ -914,10 +961,10 @@ TEST (PictureFiles, ASizeOrDamagePastTheFirstBlockIsFoundBySeekingBeforeTheRestI
 TEST (PictureFiles, APictureIsReadOnlyToTheEndOfItsData)
 {
     // A JPEG, a PNG and a GIF followed by nothing up to two billion bytes
-    // (sparse), and a TIFF whose directory lies at the end of them: the
-    // decoder is given what the picture's data needs (to its end marker,
-    // end chunk or end of frame; a TIFF's directory and strip where they
-    // lie), never the rest.
+    // (sparse), and a TIFF and a BigTIFF whose directory lies at the end of
+    // them: the decoder is given what the picture's data needs (to its end
+    // marker, end chunk or end of frame; a TIFF's directory and strip where
+    // they lie), never the rest.
     lumetra::test::TemporaryFolder folder;
     for (const auto& c : lumetra::test::makePicturesFollowedByNothing())
     {
@@ -1182,8 +1229,9 @@ TEST (PictureFiles, TheSizeAWalkFindsIsThePicturesAsItsDecoderTakesIt)
 {
     // A TIFF's size tags of any type libtiff takes, read as libtiff reads
     // them (a negative one it refuses gives no size), in a short file and
-    // in one whose directory lies past its first 64 KB; a GIF's size is its
-    // first frame's, whatever its logical screen says.
+    // in one whose directory lies past its first 64 KB, classic and BigTIFF
+    // (which has a type of 8 bytes too); a GIF's size is its first frame's,
+    // whatever its logical screen says.
     lumetra::test::TemporaryFolder folder;
     struct Type
     {
@@ -1191,22 +1239,26 @@ TEST (PictureFiles, TheSizeAWalkFindsIsThePicturesAsItsDecoderTakesIt)
         juce::uint32 width, height;
     };
     const Type types[] = { { 1, 120, 90 }, { 3, 300, 200 }, { 4, 300, 200 }, { 6, 120, 90 },
-                           { 8, 300, 200 }, { 9, 300, 200 }, { 9, 0xffffff00u, 200 }, { 8, 300, 0xfff0 } };
+                           { 8, 300, 200 }, { 9, 300, 200 }, { 9, 0xffffff00u, 200 }, { 8, 300, 0xfff0 },
+                           { 16, 300, 200 } };
     for (const auto& t : types)
     {
-        for (const bool longFile : { false, true })
+        for (const bool big : { false, true })
+            for (const bool longFile : { false, true })
         {
+            if (t.type == 16 && ! big)
+                continue;
             SCOPED_TRACE ("type " + juce::String (t.type) + ", " + juce::String ((juce::int64) t.width) + " x "
-                          + juce::String ((juce::int64) t.height) + (longFile ? ", long" : ""));
-            // The strip at byte 8, the directory after it (and past 64 KB).
-            const juce::uint32 strip = 300 * 200;
-            const juce::uint32 directoryAt = longFile ? 70000 : 8 + strip;
+                          + juce::String ((juce::int64) t.height) + (longFile ? ", long" : "") + (big ? ", BigTIFF" : ""));
+            // The strip after the header, the directory after it (and past
+            // 64 KB).
+            const juce::uint32 strip = 300 * 200, stripAt = big ? 16 : 8;
+            const juce::uint32 directoryAt = longFile ? 70000 : stripAt + strip;
             juce::MemoryOutputStream bytes;
-            bytes.write ("II*\0", 4);
-            bytes.writeInt ((int) directoryAt);
+            bytes << lumetra::test::tiffHeader (directoryAt, big);
             bytes.writeRepeatedByte (90, strip);
-            bytes.writeRepeatedByte (0, directoryAt - 8 - strip);
-            const auto directory = lumetra::test::tiffDirectory (t.width, t.height, t.type, 8, strip);
+            bytes.writeRepeatedByte (0, directoryAt - stripAt - strip);
+            const auto directory = lumetra::test::tiffDirectory (t.width, t.height, t.type, stripAt, strip, 1, big);
             bytes.write (directory.getData(), directory.getSize());
             const auto file = folder.getChildFile ("sized.tif");
             ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getDataSize()));

@@ -854,24 +854,23 @@ TEST (RenderOnlyRun, FailuresExitWithTheirCodeSayWhyOnceAndWriteNothing)
     ASSERT_EQ (::mkfifo (box.file ("fifo.png").getFullPathName().toRawUTF8(), 0600), 0);
     ASSERT_TRUE (juce::File ("/dev/full").createSymbolicLink (box.file ("full"), true));
     ASSERT_TRUE (juce::File ("/dev/null").createSymbolicLink (box.file ("null.png"), true));
-    // A name under /dev is no picture file's, even where it reaches one
-    // (standard output here is a file): not as given, not through a link to
-    // the folder.
+    // A name that leads to the program's own standard output or error is
+    // no picture file's, even where the stream is a regular file (as here):
+    // as given, and through a link to the folder.
     ASSERT_TRUE (juce::File ("/dev").createSymbolicLink (box.file ("devices"), true));
     const auto root = box.root.getFullPathName();
-    const juce::String underDev ("output is under /dev, where the devices are, not picture files: ");
     struct Cleanup
     {
         ~Cleanup()
         {
-            for (const auto* name : { "/dev/stdout.png", "/dev/new.png", "/dev/stderr.png" })
+            for (const auto* name : { "/dev/stdout.png", "/dev/stderr.png" })
                 juce::File (name).deleteFile();
         }
     } cleanup;
     const Case cases[] = {
-        { "in.png,/dev/stdout", 2, "/dev/stdout.png", underDev + "/dev/stdout" },
-        { "in.png,/dev/new.png", 2, "/dev/new.png", underDev + "/dev/new.png" },
-        { "in.png,devices/stderr", 2, "/dev/stderr.png", underDev + root + "/devices/stderr" },
+        { "in.png,/dev/stdout", 2, "/dev/stdout.png", "output is the program's standard output, not a picture file: /dev/stdout" },
+        { "in.png,devices/stderr", 2, "/dev/stderr.png",
+          "output is the program's standard error, not a picture file: " + root + "/devices/stderr" },
         { "in.png,pipe", 2, "pipe.png", "output is not a regular file (a FIFO): " + root + "/pipe" },
         { "in.png,fifo.png", 2, "fifo (1).png", "output is not a regular file (a FIFO): " + root + "/fifo.png" },
         { "in.png,full", 2, "full.png", "output is not a regular file (a device): " + root + "/full" },
@@ -967,6 +966,65 @@ TEST (RenderOnlyRun, RunsWithoutAnyDisplay)
     const auto run = runProgram (box, { "-r", "in.jpg,out.jpg" }, true);
     EXPECT_EQ (run.exitCode, 0) << run.err.joinIntoString ("|");
     EXPECT_EQ (decodeOutput (box.file ("out.jpg")).width, 64);
+}
+
+TEST (RenderOnlyRun, TiffsOfFloatsAndBigTiffsRenderAndAKindNotReadIsSaidToBeOne)
+{
+    // What ImageMagick wrote in floating point, a BigTIFF, and a TIFF of
+    // 32-bit signed integers (no reader here takes those): the first two
+    // render without a word, the last is refused as its kind (exit 3), not
+    // as damaged data.
+    Sandbox box;
+    const auto kinds = lumetra::test::testDataFolder().getChildFile ("tiff-kinds");
+    ASSERT_TRUE (kinds.getChildFile ("float32-rgb.tif").copyFileTo (box.file ("float.tif")));
+    ASSERT_TRUE (kinds.getChildFile ("bigtiff.tif").copyFileTo (box.file ("big.tif")));
+    if (TIFF* tif = TIFFOpen (box.file ("signed.tif").getFullPathName().toRawUTF8(), "w"))
+    {
+        TIFFSetField (tif, TIFFTAG_IMAGEWIDTH, (uint32_t) 4);
+        TIFFSetField (tif, TIFFTAG_IMAGELENGTH, (uint32_t) 2);
+        TIFFSetField (tif, TIFFTAG_BITSPERSAMPLE, (uint16_t) 32);
+        TIFFSetField (tif, TIFFTAG_SAMPLEFORMAT, (uint16_t) SAMPLEFORMAT_INT);
+        TIFFSetField (tif, TIFFTAG_SAMPLESPERPIXEL, (uint16_t) 3);
+        TIFFSetField (tif, TIFFTAG_PHOTOMETRIC, (uint16_t) PHOTOMETRIC_RGB);
+        const int32_t row[12] = {};
+        for (uint32_t y = 0; y < 2; ++y)
+            TIFFWriteScanline (tif, const_cast<int32_t*> (row), y, 0);
+        TIFFClose (tif);
+    }
+    for (const auto* name : { "float.tif", "big.tif" })
+    {
+        const auto run = runProgram (box, { "-r", juce::String (name) + ",out-" + name });
+        EXPECT_EQ (run.exitCode, 0) << name << ": " << run.err.joinIntoString ("|");
+        EXPECT_TRUE (run.err.isEmpty()) << name << ": " << run.err.joinIntoString ("|");
+        EXPECT_EQ (decodeOutput (box.file (juce::String ("out-") + name)).width, 16) << name;
+    }
+    const auto run = runProgram (box, { "-r", "signed.tif,out.png" });
+    EXPECT_EQ (run.exitCode, 3);
+    ASSERT_EQ (run.err.size(), 1) << run.err.joinIntoString ("|");
+    EXPECT_EQ (run.err[0], "Lumetra: cannot read " + box.file ("signed.tif").getFullPathName()
+                               + ": a kind of TIFF this program does not read: 32-bit signed integer RGB");
+    EXPECT_FALSE (box.file ("out.png").exists());
+}
+
+TEST (RenderOnlyRun, AnOutputInAMemoryFileSystemIsWritten)
+{
+    // /dev/shm holds regular files in memory: one named there is written
+    // as anywhere else.
+    const juce::File shm ("/dev/shm");
+    if (! shm.isDirectory() || ::access ("/dev/shm", W_OK) != 0)
+        GTEST_SKIP() << "no /dev/shm to write into";
+    Sandbox box;
+    writePngWithAlpha (box.file ("in.png"));
+    const auto output = shm.getChildFile ("lumetra-render-" + juce::String ((int) ::getpid()) + ".png");
+    struct Cleanup
+    {
+        juce::File file;
+        ~Cleanup() { file.deleteFile(); }
+    } cleanup { output };
+    const auto run = runProgram (box, { "-r", "in.png," + output.getFullPathName() });
+    EXPECT_EQ (run.exitCode, 0) << run.err.joinIntoString ("|");
+    EXPECT_TRUE (run.err.isEmpty()) << run.err.joinIntoString ("|");
+    EXPECT_EQ (decodeOutput (output).width, 96);
 }
 
 TEST (RenderOnlyRun, AnInputAndOutputGivenAsSeparateArgumentsAreJoined)

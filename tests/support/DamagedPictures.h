@@ -14,8 +14,10 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 #include <zlib.h>
@@ -168,34 +170,48 @@ inline juce::MemoryBlock jpegWithManySegments (int extra)
 }
 
 // A little-endian TIFF of one strip of 8-bit grey: its header, its
-// directory at byte 8 and nothing else. The size tags have the TIFF type
-// `sizeType` (3 SHORT, 4 LONG, 9 SLONG ...); `directoryAt` moves the
-// directory (the header points there; the bytes are the caller's to put).
+// directory at byte 8 (16 in a BigTIFF) and nothing else. The size tags
+// have the TIFF type `sizeType` (3 SHORT, 4 LONG, 9 SLONG, 16 LONG8 ...);
+// `directoryAt` moves the directory (the header points there; the bytes are
+// the caller's to put). A BigTIFF's directory counts its entries in 8 bytes
+// and holds each entry's count and value in 8.
 inline juce::MemoryBlock tiffDirectory (juce::uint32 width, juce::uint32 height, int sizeType, juce::uint32 stripAt,
-                                        juce::uint32 stripBytes, int compression = 1)
+                                        juce::uint32 stripBytes, int compression = 1, bool big = false)
 {
     juce::MemoryOutputStream d;
-    const auto entry = [&d] (int tag, int type, juce::uint32 value)
+    const auto entry = [&d, big] (int tag, int type, juce::uint32 value)
     {
         d.writeShort ((short) tag);
         d.writeShort ((short) type);
-        d.writeInt (1);
+        if (big)
+            d.writeInt64 (1);
+        else
+            d.writeInt (1);
+        const int field = big ? 8 : 4;
         if (type == 3 || type == 8)
         {
             d.writeShort ((short) value);
-            d.writeShort (0);
+            d.writeRepeatedByte (0, (size_t) field - 2);
         }
         else if (type == 1 || type == 6)
         {
             d.writeByte ((char) value);
-            d.writeRepeatedByte (0, 3);
+            d.writeRepeatedByte (0, (size_t) field - 1);
+        }
+        else if (type == 16 || type == 17)
+        {
+            d.writeInt64 ((juce::int64) value);
         }
         else
         {
             d.writeInt ((int) value);
+            d.writeRepeatedByte (0, (size_t) field - 4);
         }
     };
-    d.writeShort (9);
+    if (big)
+        d.writeInt64 (9);
+    else
+        d.writeShort (9);
     entry (256, sizeType, width);
     entry (257, sizeType, height);
     entry (258, 3, 8);
@@ -205,18 +221,37 @@ inline juce::MemoryBlock tiffDirectory (juce::uint32 width, juce::uint32 height,
     entry (277, 3, 1);
     entry (278, 4, height);
     entry (279, 4, stripBytes);
-    d.writeInt (0);
+    if (big)
+        d.writeInt64 (0);
+    else
+        d.writeInt (0);
     return d.getMemoryBlock();
 }
 
+// A TIFF's (or a BigTIFF's) header pointing at its directory.
+inline juce::MemoryBlock tiffHeader (juce::uint64 directoryAt, bool big = false)
+{
+    juce::MemoryOutputStream header;
+    header.write (big ? "II+\0" : "II*\0", 4);
+    if (big)
+    {
+        header.writeShort (8);
+        header.writeShort (0);
+        header.writeInt64 ((juce::int64) directoryAt);
+    }
+    else
+    {
+        header.writeInt ((int) directoryAt);
+    }
+    return header.getMemoryBlock();
+}
+
 inline juce::MemoryBlock tiffOf (juce::uint32 width, juce::uint32 height, int sizeType, juce::uint32 stripAt,
-                                 juce::uint32 stripBytes, int compression = 1)
+                                 juce::uint32 stripBytes, int compression = 1, bool big = false)
 {
     juce::MemoryOutputStream tiff;
-    tiff.write ("II*\0", 4);
-    tiff.writeInt (8);
-    const auto directory = tiffDirectory (width, height, sizeType, stripAt, stripBytes, compression);
-    tiff.write (directory.getData(), directory.getSize());
+    tiff << tiffHeader (big ? 16 : 8, big);
+    tiff << tiffDirectory (width, height, sizeType, stripAt, stripBytes, compression, big);
     return tiff.getMemoryBlock();
 }
 
@@ -359,6 +394,85 @@ inline juce::MemoryBlock progressiveJpegBytes()
     juce::MemoryBlock bytes (buffer, size);
     std::free (buffer);
     return bytes;
+}
+
+// A sound JPEG of the damage pattern with one sequential scan for each of
+// its three components (Y, Cb, Cr), as cjpeg writes it when asked to.
+inline juce::MemoryBlock scanPerComponentJpegBytes()
+{
+    const auto pattern = makeDamageTestPattern();
+    jpeg_compress_struct cinfo {};
+    jpeg_error_mgr errors {};
+    cinfo.err = jpeg_std_error (&errors);
+    jpeg_create_compress (&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest (&cinfo, &buffer, &size);
+    cinfo.image_width = (JDIMENSION) pattern->width;
+    cinfo.image_height = (JDIMENSION) pattern->height;
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults (&cinfo);
+    static const jpeg_scan_info scans[] = { { 1, { 0 }, 0, 63, 0, 0 }, { 1, { 1 }, 0, 63, 0, 0 }, { 1, { 2 }, 0, 63, 0, 0 } };
+    cinfo.scan_info = scans;
+    cinfo.num_scans = 3;
+    jpeg_start_compress (&cinfo, TRUE);
+    std::vector<JSAMPLE> row ((size_t) pattern->width * 3);
+    while (cinfo.next_scanline < cinfo.image_height)
+    {
+        const auto* src = pattern->data + (size_t) cinfo.next_scanline * (size_t) pattern->width;
+        for (int x = 0; x < pattern->width; ++x)
+        {
+            row[(size_t) x * 3] = src[x].r;
+            row[(size_t) x * 3 + 1] = src[x].g;
+            row[(size_t) x * 3 + 2] = src[x].b;
+        }
+        JSAMPROW rows[1] = { row.data() };
+        jpeg_write_scanlines (&cinfo, rows, 1);
+    }
+    jpeg_finish_compress (&cinfo);
+    jpeg_destroy_compress (&cinfo);
+    juce::MemoryBlock bytes (buffer, size);
+    std::free (buffer);
+    return bytes;
+}
+
+// Where a JPEG's scans lie: each from its header's marker to the marker
+// that follows its coded data.
+inline std::vector<std::pair<size_t, size_t>> jpegScans (const juce::MemoryBlock& jpeg)
+{
+    std::vector<std::pair<size_t, size_t>> scans;
+    const auto* d = static_cast<const juce::uint8*> (jpeg.getData());
+    const size_t size = jpeg.getSize();
+    size_t at = 2;
+    while (at + 4 <= size && d[at] == 0xFF && d[at + 1] != 0xD9)
+    {
+        const size_t segmentEnd = at + 2 + (size_t) ((d[at + 2] << 8) | d[at + 3]);
+        if (d[at + 1] != 0xDA)
+        {
+            at = segmentEnd;
+            continue;
+        }
+        size_t end = segmentEnd;
+        while (end + 1 < size && ! (d[end] == 0xFF && d[end + 1] != 0 && (d[end + 1] < 0xD0 || d[end + 1] > 0xD7)))
+            ++end;
+        scans.push_back ({ at, end });
+        at = end;
+    }
+    return scans;
+}
+
+// The JPEG without its scans from `first` on, `count` of them (to the last
+// when -1); what follows them, the end-of-image marker too, is kept.
+inline juce::MemoryBlock withoutScans (const juce::MemoryBlock& jpeg, size_t first, int count = -1)
+{
+    const auto scans = jpegScans (jpeg);
+    if (first >= scans.size())
+        return jpeg;
+    const size_t last = count < 0 ? scans.size() - 1 : std::min (scans.size() - 1, first + (size_t) count - 1);
+    juce::MemoryBlock out (jpeg.getData(), scans[first].first);
+    out.append (static_cast<const char*> (jpeg.getData()) + scans[last].second, jpeg.getSize() - scans[last].second);
+    return out;
 }
 
 // Where `pattern` last starts in `bytes`; -1 when nowhere.
@@ -506,6 +620,19 @@ inline std::vector<DamagedPicture> makeDamagedPictures()
         cases.push_back ({ "broken-strip.tif", tiff, "premature end of data segment" });
     }
     cases.push_back ({ "ends-early.gif", gifEndingAfter (700), "ends after 700 of its 1536 pixels" });
+    // A JPEG of one scan per component without the scan of its third (Cr),
+    // and a progressive one without its last 5 scans of 10, both with their
+    // end-of-image marker: the missing colour and detail would be guessed.
+    cases.push_back ({ "cr-scan-missing.jpg", withoutScans (scanPerComponentJpegBytes(), 2),
+                       "no scan of the JPEG holds its component 3 of 3" });
+    cases.push_back ({ "half-the-scans.jpg", withoutScans (progressiveJpegBytes(), 5),
+                       "the JPEG's scans end before its picture is complete" });
+    {
+        // A GIF cut in its frame's data.
+        auto gif = soundGifBytes();
+        gif.setSize (gif.getSize() / 2);
+        cases.push_back ({ "cut.gif", gif, "the GIF data ends after" });
+    }
     return cases;
 }
 
@@ -655,6 +782,12 @@ inline std::vector<FarHeaderPicture> makeFarHeaderPictures()
         cases.push_back ({ "directory-at-end.tif", start, ifd, directory, "the picture is too large (100000 x 100000 pixels" });
     }
     {
+        // The same in a BigTIFF.
+        const juce::int64 ifd = farHeaderFileSize - 200;
+        cases.push_back ({ "bigtiff-directory-at-end.tif", tiffHeader ((juce::uint64) ifd, true), ifd,
+                           tiffDirectory (100000, 100000, 4, 16, 1, 1, true), "the picture is too large (100000 x 100000 pixels" });
+    }
+    {
         // The directory's offset past the end of the file.
         const auto start = bytes ({ 'M', 'M', 0, 42, 0xb2, 0xd0, 0x5e, 0 }); // 3,000,000,000
         cases.push_back ({ "directory-outside.tif", start, 0, {},
@@ -688,6 +821,12 @@ inline std::vector<FarHeaderPicture> makeFarHeaderPictures()
                            "damaged data: the TIFF strip 0 at byte 3000000000 runs past the end of the file" });
     }
     {
+        // A BigTIFF whose directory's offset, in 8 bytes, lies past the end
+        // of the file.
+        cases.push_back ({ "bigtiff-directory-outside.tif", tiffHeader (juce::uint64 (1) << 40, true), 0, {},
+                           "damaged data: the TIFF directory at byte 1099511627776 lies past the end of the file" });
+    }
+    {
         // A PNG of 64 x 64 pixels whose header is followed by nothing.
         juce::MemoryOutputStream png;
         png.write ("\x89PNG\r\n\x1a\n", 8);
@@ -718,6 +857,14 @@ inline std::vector<FarHeaderPicture> makePicturesFollowedByNothing()
     for (int i = 0; i < 48 * 32; ++i)
         tiff.writeByte ((char) pattern->data[i].g);
     cases.push_back ({ "directory-after-nothing.tif", tiff.getMemoryBlock(), directoryAt, tiffDirectory (48, 32, 3, 8, 48 * 32), "" });
+
+    // The same in a BigTIFF, its strip at byte 16.
+    juce::MemoryOutputStream big;
+    big << tiffHeader (directoryAt, true);
+    for (int i = 0; i < 48 * 32; ++i)
+        big.writeByte ((char) pattern->data[i].g);
+    cases.push_back ({ "bigtiff-directory-after-nothing.tif", big.getMemoryBlock(), directoryAt,
+                       tiffDirectory (48, 32, 16, 16, 48 * 32, 1, true), "" });
     return cases;
 }
 
