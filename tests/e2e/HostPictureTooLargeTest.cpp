@@ -17,12 +17,12 @@ namespace lumetra::e2e
 {
 namespace
 {
-// 4000 x 3000: 36 MB of the host's pixels and 48 MB of the program's picture
-// to read, about 440 MB to render at full size. The program maps some 280 MB
-// at rest under a limit: 700 MB leave it room to read the picture, not to
-// render it.
-constexpr int width = 4000, height = 3000;
-constexpr juce::int64 limit = (juce::int64) 700 << 20;
+// 6000 x 4000: 72 MB of the host's pixels beside a full-size render of
+// some 830 MB, more than the whole limit, whatever the program maps at
+// rest (some 180 to 280 MB under a limit, with the processors it has); the
+// pixels and the program's picture (96 MB) would be read in what is left.
+constexpr int width = 6000, height = 4000;
+constexpr juce::int64 limit = (juce::int64) 850 << 20;
 
 const juce::String refusalTitle = "Photo Not Opened";
 const juce::String refusalStart = "Cannot open the host's picture: the picture is too large to render in the memory available ("
