@@ -79,6 +79,20 @@ juce::String afterStep (ProgramRun& run, const juce::String& before, juce::Strin
     return map ? rows : juce::String();
 }
 
+// The rows once they stand still (the same in two looks in a row).
+juce::String restingRows (ProgramRun& run)
+{
+    juce::String last;
+    const auto map = run.waitForScreen ([&] (const ScreenMap& m)
+    {
+        const auto rows = layerRowNames (m);
+        const bool still = rows == last;
+        last = rows;
+        return still;
+    });
+    return map ? last : juce::String();
+}
+
 // Saves the picture (Ctrl+S) as `target` through the save dialog, which
 // comes once the picture has rendered at its full size, and waits until the
 // file is whole and the program at rest.
@@ -156,8 +170,9 @@ TEST (FullestDocument, IsHeldAgainByUndoRedoAndItsProjectUnderTheSameLimit)
             if (refusal.isNotEmpty())
                 break;
             ASSERT_EQ (rowCount (rows), rowCount (states[states.size() - 1]) + 1) << rows;
-            states.add (rows);
+            // The rows as they rest (a new row slides into its place).
             ASSERT_TRUE (run->waitUntilIdle (saveTime));
+            states.add (restingRows (*run));
         }
         EXPECT_TRUE (refusal.startsWith ("Layer Not Added: ")) << refusal;
         EXPECT_TRUE (refusal.contains ("the document is too large to render in the memory available")) << refusal;
@@ -177,9 +192,10 @@ TEST (FullestDocument, IsHeldAgainByUndoRedoAndItsProjectUnderTheSameLimit)
 
         // A preset in place of the layers.
         ASSERT_TRUE (choosePreset (hand, "Template 01"));
-        const auto preset = afterStep (*run, fullest, refusal);
+        afterStep (*run, fullest, refusal);
         ASSERT_EQ (refusal, juce::String()) << "the preset";
         ASSERT_TRUE (run->waitUntilIdle (saveTime));
+        const auto preset = restingRows (*run);
 
         // Undo goes back to the fullest document and the adds before it
         // (the store keeps five states: the fifth undo has none to go to);
@@ -204,7 +220,7 @@ TEST (FullestDocument, IsHeldAgainByUndoRedoAndItsProjectUnderTheSameLimit)
             const auto map = run->screen();
             ASSERT_TRUE (map);
             ASSERT_EQ (refusalShown (*map), juce::String());
-            rows = layerRowNames (*map);
+            rows = restingRows (*run);
             ASSERT_EQ (rows, expected[step]);
         }
 
