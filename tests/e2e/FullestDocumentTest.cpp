@@ -42,7 +42,7 @@ juce::String refusalShown (const ScreenMap& map)
     return {};
 }
 
-// Starts the program under the limit and waits for its window at rest.
+// Starts the program under the limit and waits for its window.
 std::unique_ptr<ProgramRun> startLimited (ProgramUser& user, const juce::File& file)
 {
     std::unique_ptr<ProgramRun> run;
@@ -56,7 +56,7 @@ std::unique_ptr<ProgramRun> startLimited (ProgramUser& user, const juce::File& f
         run = user.start ({ file.getFullPathName() });
     }
     const auto window = run->waitForMainWindow (60s);
-    if (! window || ! run->waitUntilIdle (saveTime))
+    if (! window)
     {
         tellHowItEnded (*run);
         return nullptr;
@@ -153,6 +153,7 @@ TEST (FullestDocument, IsHeldAgainByUndoRedoAndItsProjectUnderTheSameLimit)
     {
         auto run = startLimited (user, photo);
         ASSERT_NE (run, nullptr);
+        ASSERT_TRUE (run->waitUntilIdle (saveTime));
         Hand hand (user, *run);
 
         // The document's states as the rows show them, the photo's first.
