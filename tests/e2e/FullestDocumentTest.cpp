@@ -227,7 +227,7 @@ TEST (FullestDocument, IsHeldAgainByUndoRedoAndItsProjectUnderTheSameLimit)
 
         // Ended with the quit key; should it ask about the changes since the
         // project, they are let go.
-        user.screen().key ("ctrl+q");
+        hand.key ("ctrl+q");
         ASSERT_TRUE (waitUntil ([&]
         {
             if (! run->isRunning())

@@ -91,17 +91,20 @@ TEST_P (HostPictureTooLarge, IsRefusedInWordsOneBoxAtATimeAndTheHostHearsNothing
     EXPECT_EQ (shown->windows().size(), 2u) << "boxes beside the main window:\n" << shown->describe();
     EXPECT_EQ (applyOffered (*shown), nullptr) << shown->describe();
 
+    // (Either answer ends the program: what the hand reports of it after is
+    // not asked; the end is.)
+    Hand hand (user, *run);
     if (GetParam().answer == Answer::returnKey)
     {
         // The notice has the keyboard: Return is its one button's key.
-        user.screen().key ("Return");
+        hand.key ("Return");
     }
     else
     {
         // Openbox puts the close button at the right end of the title bar,
         // ten pixels in from the frame's corner.
         const auto frame = window->content;
-        user.screen().click ({ frame.getRight() - 10, frame.getY() - 10 });
+        hand.click ({ frame.getRight() - 10, frame.getY() - 10 });
     }
 
     // The run ends; had a question come up instead, it is named.
