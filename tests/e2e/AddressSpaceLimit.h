@@ -40,4 +40,22 @@ private:
     rlimit before {};
     bool set = false;
 };
+
+// What a running program has mapped now (its address space, as a limit
+// counts it); -1 when it cannot be read.
+inline juce::int64 mappedBytesOf (pid_t process)
+{
+    const auto status = juce::File ("/proc/" + juce::String (process) + "/status").loadFileAsString();
+    if (! status.contains ("VmSize:"))
+        return -1;
+    return status.fromFirstOccurrenceOf ("VmSize:", false, false).trim().getLargeIntValue() * 1024;
+}
+
+// Sets a running program's address-space limit (soft and hard) to `bytes`,
+// as `prlimit --as --pid` does.
+inline bool limitAddressSpaceOf (pid_t process, juce::int64 bytes)
+{
+    const rlimit limit { (rlim_t) bytes, (rlim_t) bytes };
+    return bytes > 0 && ::prlimit (process, RLIMIT_AS, &limit, nullptr) == 0;
+}
 } // namespace lumetra::e2e

@@ -15,13 +15,18 @@ namespace lumetra::e2e
 namespace
 {
 constexpr int width = 6000, height = 4000;
-// The program maps some 245 MB at rest under a limit and keeps 32 MB for its
-// window. The 6000 x 4000 document with its "Background" sheet is estimated
-// at about 900 MB, a sheet more at 84 to 96 (113 while it is added, as its
-// place is not known yet), a strip 68, an object 23: a sheet, a strip and an
-// object (1075 to 1087 MB) fit in the 1140 MB the limit leaves the
-// document, and the second sheet's add (1188 to 1200) is refused.
-constexpr juce::int64 limit = 1415 * ((juce::int64) 1 << 20);
+// The program starts under a limit far above the document (so that its
+// allocator keeps to two heaps, as under any limit); once the photo's
+// document is open, the limit is lowered to a fixed room past what the
+// program maps then (some 450 to 510 MB, with the threads of the processors
+// it has), and the second start runs under that same limit. The document
+// with its "Background" sheet is estimated at about 910 MB, a sheet more at
+// 84 to 96 (113 while it is added, as its place is not known yet), a strip
+// 70, an object 24; some 1150 MB are left to the document: a sheet, a strip
+// and an object fit (1100 to 1120 MB), and the second sheet's add (1210 to
+// 1230 MB) is refused.
+constexpr juce::int64 startingLimit = (juce::int64) 4 << 30;
+constexpr juce::int64 roomPastTheOpenDocument = 936 * ((juce::int64) 1 << 20);
 // A full-size render of the document takes a while on two processors.
 constexpr auto saveTime = std::chrono::milliseconds (240000);
 
@@ -43,7 +48,7 @@ juce::String refusalShown (const ScreenMap& map)
 }
 
 // Starts the program under the limit and waits for its window.
-std::unique_ptr<ProgramRun> startLimited (ProgramUser& user, const juce::File& file)
+std::unique_ptr<ProgramRun> startLimited (ProgramUser& user, const juce::File& file, juce::int64 limit)
 {
     std::unique_ptr<ProgramRun> run;
     {
@@ -150,10 +155,15 @@ TEST (FullestDocument, IsHeldAgainByUndoRedoAndItsProjectUnderTheSameLimit)
     const auto after = user.pictures().getChildFile ("reopened.png");
 
     juce::String fullest;
+    juce::int64 limit = 0;
     {
-        auto run = startLimited (user, photo);
+        auto run = startLimited (user, photo, startingLimit);
         ASSERT_NE (run, nullptr);
         ASSERT_TRUE (run->waitUntilIdle (saveTime));
+        const auto mapped = mappedBytesOf (run->pid());
+        ASSERT_GT (mapped, 0);
+        limit = mapped + roomPastTheOpenDocument;
+        ASSERT_TRUE (limitAddressSpaceOf (run->pid(), limit));
         Hand hand (user, *run);
 
         // The document's states as the rows show them, the photo's first.
@@ -242,7 +252,7 @@ TEST (FullestDocument, IsHeldAgainByUndoRedoAndItsProjectUnderTheSameLimit)
         ASSERT_TRUE (end.ended && end.exitCode == 0) << run->standardError();
     }
 
-    auto run = startLimited (user, project);
+    auto run = startLimited (user, project, limit);
     ASSERT_NE (run, nullptr);
     {
         const auto map = run->waitForScreen ([&] (const ScreenMap& m)
