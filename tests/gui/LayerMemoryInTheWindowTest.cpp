@@ -398,6 +398,8 @@ TEST (LayerMemoryInTheWindow, LayersAddedCopiedOrBroughtBackAtTheMemorysEndAreRe
     expectStep ("remove");
     expectStep ("remove");
     expectRun ("duplicate", "Layer Not Duplicated: The copy was not made: ", true);
+    // A copy of a strip asks what a strip takes, as the strip added did.
+    EXPECT_EQ (run.steps[at - 1].layers, 5) << "the copy refused first is not the sixth layer: " << run.reportText;
 
     expectStep ("remove");
     ASSERT_LT (at, run.steps.size());
