@@ -40,8 +40,9 @@ const ScreenItem* notice (const ScreenMap& map, const juce::String& title) { ret
 // Any notice that says a step was refused.
 juce::String refusalShown (const ScreenMap& map)
 {
-    for (const auto* title : { "Layer Not Added", "Not Undone", "Not Redone", "Project Not Opened", "Preset Not Loaded",
-                               "Photo Not Opened", "Not Saved", "Image Not Saved" })
+    for (const auto* title : { "Layer Not Added", "Not Undone", "Not Redone", "Project Not Opened", "Project Not Saved",
+                               "Preset Not Loaded", "Photo Not Opened", "Image Not Saved", "Picture Not Rendered",
+                               "Preview Not Rendered", "Layer Not Shown" })
         if (const auto* window = notice (map, title))
             return juce::String (title) + ": " + textOf (map, *window);
     return {};
