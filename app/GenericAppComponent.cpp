@@ -263,6 +263,12 @@ bool GenericAppComponent::quitRequested()
         return true;
     }
 
+    // Without the host's picture (refused, or not read yet) there is nothing
+    // to apply: the run ends as Quit ends it, and the host hears that nothing
+    // was applied. No question goes over the refusal's notice.
+    if (! handoff.isRequestLoaded())
+        return true;
+
     if (quitAlert == nullptr)
         quitAlert = new SxPluginAlertComponent ("pluginQuitAlert", "Quit or Apply?",
                                                 "Plugin is active, would you like to Quit or Apply?", this);

@@ -306,15 +306,19 @@ const SxPropertySet* undoStateAt (const SxUndo& store, int step)
 }
 
 // Whether the state the step goes to fits in the memory the document may
-// have; when not, the user is told, and the document and the undo store stay
-// as they are.
+// have, its layers priced as they read back (a state the document held
+// asks what it asked then); when not, the user is told, and the document and
+// the undo store stay as they are.
 bool undoStateFits (lumetra::app::DocumentSession& session, int step)
 {
-    const auto* state = undoStateAt (session.getUndoHistory().getStore(), step);
+    auto& history = session.getUndoHistory();
+    const auto* state = undoStateAt (history.getStore(), step);
     if (state == nullptr)
         return true;
-    const auto problem = lumetra::app::documentChangeMemoryProblem (session.getDocument(),
-                                                                    lumetra::app::storedLayerCount (*state));
+    const auto& document = session.getDocument();
+    const auto layers = lumetra::app::storedLayersMemory (
+        *state, 1, lumetra::app::storedLayersPlace (document, LayerSaveOptions::memory(), &history.getImageCache()));
+    const auto problem = lumetra::app::documentChangeMemoryProblem (document, layers);
     if (problem.isEmpty())
         return true;
     lumetra::app::showUserAlert (step < 0 ? "Not Undone" : "Not Redone",

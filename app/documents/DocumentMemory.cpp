@@ -3,15 +3,19 @@
 #include "core/files/SxImageFile.h"
 #include "core/files/SxImageFormats.h"
 #include "core/images/SxImageRgbaBytes.h"
+#include "core/properties/SxImageSerialisation.h"
 #include "core/properties/SxPropertySet.h"
+#include "core/properties/SxSafeText.h"
+#include "core/properties/SxXmlReader.h"
 #include "core/support/SxFileReading.h"
 #include "layers/document/Document.h"
 #include "layers/object/RipObjectLayer.h"
 #include "layers/paper/Ripify.h"
+#include "layers/paper/RipifyItems.h"
 #include "layers/stack/Layer.h"
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/LayerStorage.h"
-#include "layers/tape/TapeEffect.h"
+#include "layers/undo/SxUndoImageCache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,25 +25,12 @@ namespace lumetra::app
 {
 namespace
 {
-// What the `count` layers of the document that take most take: an upper
-// bound of any `count` of them, whichever a change keeps.
-SxLayerMemoryCost mostCostlyOf (const Document& document, int count)
+// Whether a stored class is priced as a torn sheet: every class but the
+// tape strip and the object (a class the estimate does not know counts as
+// a sheet, the kind that takes most).
+bool isSheetClass (const juce::String& className)
 {
-    const auto& stack = document.getLayerManager();
-    std::vector<SxLayerMemoryCost> costs;
-    for (int i = 1; i < stack.getNumLayers(); ++i)
-        if (auto* layer = stack.getLayer (i))
-            costs.push_back (layerMemoryCost (*layer, document.getPreview() != nullptr ? document.getPreview()->width : 0,
-                                              document.getPreview() != nullptr ? document.getPreview()->height : 0));
-    std::sort (costs.begin(), costs.end(), [] (const SxLayerMemoryCost& a, const SxLayerMemoryCost& b)
-    {
-        return a.bytesPerPreviewPixel != b.bytesPerPreviewPixel ? a.bytesPerPreviewPixel > b.bytesPerPreviewPixel
-                                                                : a.bytesPerPixel > b.bytesPerPixel;
-    });
-    SxLayerMemoryCost kept;
-    for (int i = 0; i < count && i < (int) costs.size(); ++i)
-        kept += costs[(size_t) i];
-    return kept;
+    return className != LayerClassNames::tape && className != LayerClassNames::object;
 }
 
 juce::int64 pictureBytes (const SxImageRgbaBytes* picture, juce::Array<const void*>& counted)
@@ -56,10 +47,10 @@ juce::int64 layerOwnPictureBytes (const Layer& layer, juce::Array<const void*>& 
     juce::int64 bytes = 0;
     if (auto* paper = dynamic_cast<const Ripify*> (&layer))
         bytes += pictureBytes (paper->getBackgroundImage(), counted);
-    if (auto* object = dynamic_cast<const RipObjectLayer*> (&layer))
+    // An object's picture from the program's pack is part of its kind's
+    // share; the user's own photo is the object's.
+    if (auto* object = dynamic_cast<const RipObjectLayer*> (&layer); object != nullptr && object->objectFileName == RipObjectLayer::ownPhotoName())
         bytes += pictureBytes (object->getObjectImage(), counted);
-    if (auto* tape = dynamic_cast<const TapeEffect*> (&layer))
-        bytes += pictureBytes (tape->getTapeImage(), counted);
     return bytes;
 }
 
@@ -72,14 +63,159 @@ SxLayerMemoryCost layerMemoryCost (const juce::String& className)
     return sxSheetLayerMemory.anywhere();
 }
 
+SxLayerMemoryCost layerMemoryCost (const juce::String& className, SxFloatPoint sheetSize, int previewWidth, int previewHeight)
+{
+    if (! isSheetClass (className) || previewWidth <= 0 || previewHeight <= 0)
+        return layerMemoryCost (className);
+    const double share = std::abs ((double) sheetSize.x * (double) sheetSize.y) / ((double) previewWidth * (double) previewHeight);
+    return sxSheetLayerMemory.covering (std::isfinite (share) ? share : 1.0);
+}
+
 SxLayerMemoryCost layerMemoryCost (const Layer& layer, int previewWidth, int previewHeight)
 {
     const auto* sheet = dynamic_cast<const Ripify*> (&layer);
-    if (sheet == nullptr || previewWidth <= 0 || previewHeight <= 0)
+    if (sheet == nullptr)
         return layerMemoryCost (layer.getClassName());
-    const auto& scale = sheet->getRipItem().scale;
-    const double share = std::abs ((double) scale.x * (double) scale.y) / ((double) previewWidth * (double) previewHeight);
-    return sxSheetLayerMemory.covering (std::isfinite (share) ? share : 1.0);
+    return layerMemoryCost (layer.getClassName(), sheet->getRipItem().scale, previewWidth, previewHeight);
+}
+
+LayersMemory newLayerMemory (const juce::String& className, juce::int64 pictureBytes)
+{
+    LayersMemory memory;
+    memory.layers = 1;
+    memory.costs = layerMemoryCost (className);
+    memory.pictureBytes = juce::jmax<juce::int64> (0, pictureBytes);
+    return memory;
+}
+
+LayersMemory heldLayersMemory (const Document& document)
+{
+    LayersMemory memory;
+    const auto& preview = document.getPreview();
+    const int previewWidth = preview != nullptr ? preview->width : 0, previewHeight = preview != nullptr ? preview->height : 0;
+    const auto& stack = document.getLayerManager();
+    juce::Array<const void*> counted;
+    for (int i = 1; i < stack.getNumLayers(); ++i)
+        if (auto* layer = stack.getLayer (i))
+        {
+            ++memory.layers;
+            memory.costs += layerMemoryCost (*layer, previewWidth, previewHeight);
+            memory.pictureBytes += layerOwnPictureBytes (*layer, counted);
+        }
+    return memory;
+}
+
+namespace
+{
+const juce::String imageDataPrefix ("propertyImage"), imageDataSuffix ("_data");
+
+// The pairs of a layer's settings stored as XML text, its pictures left
+// packed; false when the text does not read.
+bool readStoredPairs (const juce::String& text, SxPropertySet& pairs)
+{
+    sxxml::ItemTexts items;
+    juce::String why;
+    if (! readXmlItemsSafely (text, 256, items, why))
+        return false;
+    for (int i = 0; i + 1 < items.texts.size(); i += 2)
+        if (items.texts[i].isNotEmpty())
+            pairs.setValue (items.texts[i], items.texts[i + 1]);
+    return true;
+}
+
+// The bytes of the pictures a stored layer's settings hold or name: the
+// pictures attached to them, the ones still packed in their text (by their
+// headers), and the undo store's under the keys they hold (each key once).
+juce::int64 storedPictureBytes (const SxPropertySet& settings, const SxUndoImageCache* undoPictures,
+                                juce::StringArray& countedKeys)
+{
+    juce::int64 bytes = 0;
+    for (const auto& picture : settings.getImages())
+        if (picture != nullptr && ! picture->isNull())
+            bytes += (juce::int64) picture->width * (juce::int64) picture->height * (juce::int64) sizeof (SxPixel);
+
+    const auto& pairs = pairsOf (settings);
+    const auto& keys = pairs.getAllKeys();
+    const auto& values = pairs.getAllValues();
+    const juce::String undoKeyPrefix (SxUndoImageCache::keyPrefix());
+    for (int i = 0; i < keys.size(); ++i)
+    {
+        int width = 0, height = 0;
+        if (keys[i].startsWith (imageDataPrefix) && keys[i].endsWith (imageDataSuffix)
+            && sxReadPackedImageSize (values[i], width, height) && width > 0 && height > 0)
+            bytes += (juce::int64) width * (juce::int64) height * (juce::int64) sizeof (SxPixel);
+        else if (undoPictures != nullptr && values[i].startsWith (undoKeyPrefix) && ! countedKeys.contains (values[i]))
+        {
+            countedKeys.add (values[i]);
+            bytes += undoPictures->pictureBytes (values[i]);
+        }
+    }
+    return bytes;
+}
+} // namespace
+
+LayersMemory storedLayersMemory (const SxPropertySet& stack, int firstIndex, const StoredLayersPlace& place)
+{
+    LayersMemory memory;
+    const SxFloatPoint working ((float) place.previewWidth, (float) place.previewHeight);
+    const int count = readBoundedCount (stack, "LayerCount");
+    juce::StringArray countedKeys;
+    for (int i = firstIndex; i < firstIndex + count; ++i)
+    {
+        const auto* className = findStoredValue (stack, "ClassName" + juce::String (i));
+        // An entry without a class makes no layer.
+        if (className == nullptr)
+            continue;
+        ++memory.layers;
+
+        const auto key = "EffectDictionary" + juce::String (i);
+        SxPropertySet read;
+        const SxPropertySet* settings = nullptr;
+        if (place.form.inMemory)
+        {
+            read = stack.getChildSet (key);
+            settings = &read;
+        }
+        else if (place.parsedSettings != nullptr && place.parsedSettings->count (key) != 0)
+            settings = &place.parsedSettings->at (key);
+        else if (const auto* text = findStoredValue (stack, key); text != nullptr && readStoredPairs (*text, read))
+            settings = &read;
+
+        // Settings that do not read make a layer of its class's defaults:
+        // counted wherever it may lie.
+        if (settings == nullptr)
+        {
+            memory.costs += layerMemoryCost (*className);
+            continue;
+        }
+        // A sheet without a size of its own (only a damaged or crafted
+        // file stores none) is counted as covering the whole document.
+        const auto sheet = isSheetClass (*className) ? storedSheetSize (*settings, place.form, working, place.photoAspect)
+                                                     : SxFloatPoint();
+        const auto covered = std::abs ((double) sheet.x * (double) sheet.y);
+        memory.costs += covered > 0.0 && std::isfinite (covered)
+                            ? layerMemoryCost (*className, sheet, place.previewWidth, place.previewHeight)
+                            : layerMemoryCost (*className);
+        memory.pictureBytes += storedPictureBytes (*settings, place.undoPictures, countedKeys);
+    }
+    return memory;
+}
+
+StoredLayersPlace storedLayersPlace (const Document& document, LayerSaveOptions form, const SxUndoImageCache* undoPictures)
+{
+    StoredLayersPlace place;
+    place.form = form;
+    if (const auto& preview = document.getPreview(); preview != nullptr && ! preview->isNull())
+    {
+        place.previewWidth = preview->width;
+        place.previewHeight = preview->height;
+    }
+    // The photo the layers draw from (what the layers' callback gives them).
+    const auto& photo = document.getPhoto() != nullptr ? document.getPhoto() : document.getBaseImage();
+    if (photo != nullptr && photo->width > 0 && photo->height > 0)
+        place.photoAspect = (float) photo->width / (float) photo->height;
+    place.undoPictures = undoPictures;
+    return place;
 }
 
 SxDocumentMemory describeDocumentMemory (const Document& document)
@@ -99,35 +235,32 @@ SxDocumentMemory describeDocumentMemory (const Document& document)
         memory.previewHeight = preview->height;
     }
 
-    const auto& stack = document.getLayerManager();
-    memory.layers = juce::jmax (0, stack.getNumLayers() - 1);
+    const auto layers = heldLayersMemory (document);
+    memory.layers = layers.layers;
     memory.layerCostsGiven = true;
-    juce::Array<const void*> counted;
-    for (int i = 1; i < stack.getNumLayers(); ++i)
-        if (auto* layer = stack.getLayer (i))
-        {
-            memory.layerCosts += layerMemoryCost (*layer, memory.previewWidth, memory.previewHeight);
-            memory.layerPictureBytes += layerOwnPictureBytes (*layer, counted);
-        }
+    memory.layerCosts = layers.costs;
+    memory.layerPictureBytes = layers.pictureBytes;
     return memory;
 }
 
-juce::String documentChangeMemoryProblem (const Document& document, int layersAfter, juce::int64 addedPictureBytes)
+juce::String documentChangeMemoryProblem (const Document& document, const LayersMemory& after)
 {
     const auto held = describeDocumentMemory (document);
     if (held.width <= 0 || held.height <= 0)
         return {};
-    auto after = held;
-    after.layers = juce::jmax (0, layersAfter);
-    if (after.layers > held.layers)
-        after.layerCosts += sxSheetLayerMemory.anywhere().times (after.layers - held.layers);
-    else if (after.layers < held.layers)
-        after.layerCosts = mostCostlyOf (document, after.layers);
-    after.layerPictureBytes += juce::jmax<juce::int64> (0, addedPictureBytes);
-    return documentMemoryProblem (after, held.needed());
+    auto changed = held;
+    changed.layers = juce::jmax (0, after.layers);
+    changed.layerCosts = after.costs;
+    changed.layerPictureBytes = juce::jmax<juce::int64> (0, after.pictureBytes);
+    return documentMemoryProblem (changed, held.needed());
 }
 
-int storedLayerCount (const SxPropertySet& stack) { return readBoundedCount (stack, "LayerCount"); }
+juce::String documentAdditionMemoryProblem (const Document& document, const LayersMemory& added)
+{
+    auto after = heldLayersMemory (document);
+    after += added;
+    return documentChangeMemoryProblem (document, after);
+}
 
 juce::int64 droppedPictureBytes (const juce::File& file)
 {

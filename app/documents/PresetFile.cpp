@@ -246,9 +246,13 @@ DocumentFileStatus readPresetData (const void* data, size_t size, PresetKind kin
 
 juce::String presetMemoryProblem (const PresetContents& contents, const Document& document)
 {
-    const int stored = juce::jmax (0, contents.set.getIntValue ("LayerCount", 0));
-    const int kept = contents.kind == PresetKind::layer ? juce::jmax (0, document.getLayerManager().getNumLayers() - 1) : 0;
-    return documentChangeMemoryProblem (document, kept + stored);
+    // A layer preset adds its layers to the document's; an effect preset
+    // replaces them.
+    const bool layerPreset = contents.kind == PresetKind::layer;
+    auto after = storedLayersMemory (contents.set, layerPreset ? 0 : 1, storedLayersPlace (document, LayerSaveOptions::text()));
+    if (layerPreset)
+        after += heldLayersMemory (document);
+    return documentChangeMemoryProblem (document, after);
 }
 
 PresetApplyResult applyPresetToStack (const PresetContents& contents, LayerManager& stack, LayerCallback* callback)

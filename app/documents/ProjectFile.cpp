@@ -1,6 +1,8 @@
 #include "app/documents/ProjectFile.h"
 
+#include "app/documents/DocumentMemory.h"
 #include "app/documents/StoredFileBytes.h"
+#include "core/files/SxPictureFiles.h"
 #include "core/properties/SxAtomicFile.h"
 #include "core/properties/SxImageSerialisation.h"
 #include "core/support/SxRenderMemory.h"
@@ -50,10 +52,54 @@ DocumentFileStatus takePicture (SxPropertySet& set, const juce::String& prefix, 
     return DocumentFileStatus::ok;
 }
 
+// What the read holds while it weighs the document: the file's `size` bytes
+// (the caller's), and what the process has mapped since the read began
+// (`mappedBefore`): the settings read from them, the pictures unpacked so
+// far, and the working copies the allocator keeps for reuse. All of it goes
+// once the document is made, or becomes the document's own, which its
+// estimate counts: it is memory the document may have.
+juce::int64 bytesHeldByTheRead (size_t size, juce::int64 mappedBefore)
+{
+    const auto mapped = processMappedBytes();
+    return (juce::int64) size + (mapped >= 0 && mappedBefore >= 0 ? juce::jmax<juce::int64> (0, mapped - mappedBefore) : 0);
+}
+
+// Empty when the document the project holds fits in the memory the process
+// may give it: its full-size picture of width x height, its preview in the
+// program's box and its layers as they read back there, each by its kind
+// and the share it covers (as the program priced them while it held them),
+// the layers' photo of aspect `photoAspect`. The document held now
+// (`heldEstimate`) and what the read holds count as memory it may have;
+// otherwise why not.
+juce::String storedDocumentProblem (const ProjectContents& contents, int width, int height, float photoAspect,
+                                    juce::int64 heldEstimate, size_t size, juce::int64 mappedBefore)
+{
+    SxDocumentMemory document;
+    document.width = width;
+    document.height = height;
+    const auto preview = computePreviewSize (width, height, sxPreviewBoxSide, sxPreviewBoxSide);
+
+    StoredLayersPlace place;
+    place.form = LayerSaveOptions::text();
+    place.previewWidth = preview.x;
+    place.previewHeight = preview.y;
+    place.photoAspect = photoAspect;
+    place.parsedSettings = &contents.layerSettings;
+    const auto layers = storedLayersMemory (contents.set, 1, place);
+    document.layers = layers.layers;
+    document.layerCostsGiven = true;
+    document.layerCosts = layers.costs;
+    document.layerPictureBytes = layers.pictureBytes;
+    return documentMemoryProblem (document, juce::jmax<juce::int64> (0, heldEstimate) + bytesHeldByTheRead (size, mappedBefore));
+}
+
+float aspectOf (int width, int height) { return width > 0 && height > 0 ? (float) width / (float) height : 0.0f; }
+
 // Whether the document, its photo of the size its header gives and its
 // layers, could be rendered in the memory free now: checked before the
 // photo's pixels are unpacked.
-DocumentFileStatus checkMemory (const SxPropertySet& set, const juce::String& prefix, ProjectContents& contents)
+DocumentFileStatus checkMemory (const SxPropertySet& set, const juce::String& prefix, ProjectContents& contents,
+                                juce::int64 heldEstimate, size_t size, juce::int64 mappedBefore)
 {
     const auto* packed = findStoredValue (set, prefix + "_data");
     int width = 0, height = 0;
@@ -68,12 +114,19 @@ DocumentFileStatus checkMemory (const SxPropertySet& set, const juce::String& pr
         return DocumentFileStatus::tooLargeToRender;
     }
 
-    const int layers = juce::jmax (0, set.getIntValue ("LayerCount", 0));
-    contents.problem = documentMemoryProblem (width, height, layers);
+    // The layers draw from the document's photo: the background photo where
+    // the project has one.
+    int photoWidth = width, photoHeight = height;
+    if (const auto* photo = findStoredValue (set, backgroundKey + "_data"); photo != nullptr)
+        if (! sxReadPackedImageSize (*photo, photoWidth, photoHeight))
+            photoWidth = photoHeight = 0;
+    contents.problem = storedDocumentProblem (contents, width, height, aspectOf (photoWidth, photoHeight), heldEstimate, size,
+                                              mappedBefore);
     return contents.problem.isEmpty() ? DocumentFileStatus::ok : DocumentFileStatus::tooLargeToRender;
 }
 
-DocumentFileStatus readCurrentForm (const char* data, size_t size, ProjectContents& contents)
+DocumentFileStatus readCurrentForm (const char* data, size_t size, ProjectContents& contents, juce::int64 heldEstimate,
+                                    juce::int64 mappedBefore)
 {
     if (! readStreamForm (data + 4, size - 4, contents.set))
     {
@@ -84,7 +137,8 @@ DocumentFileStatus readCurrentForm (const char* data, size_t size, ProjectConten
     if (! hasConsistentLayerCount (contents.set, 1, &contents.problem, &contents.layerSettings))
         return DocumentFileStatus::damaged;
 
-    if (const auto status = checkMemory (contents.set, originalKey, contents); status != DocumentFileStatus::ok)
+    if (const auto status = checkMemory (contents.set, originalKey, contents, heldEstimate, size, mappedBefore);
+        status != DocumentFileStatus::ok)
         return status;
 
     auto status = takePicture (contents.set, originalKey, true, contents.originalImage);
@@ -190,7 +244,7 @@ DocumentFileStatus writeProjectFile (const juce::File& file, LayerManager& stack
     return written ? DocumentFileStatus::ok : DocumentFileStatus::cannotWrite;
 }
 
-DocumentFileStatus readProjectFile (const juce::File& file, ProjectContents& contents)
+DocumentFileStatus readProjectFile (const juce::File& file, ProjectContents& contents, juce::int64 heldEstimate)
 {
     juce::MemoryBlock bytes;
     juce::String reason;
@@ -203,18 +257,20 @@ DocumentFileStatus readProjectFile (const juce::File& file, ProjectContents& con
         return status;
     }
 
-    return readProjectData (bytes.getData(), bytes.getSize(), contents);
+    return readProjectData (bytes.getData(), bytes.getSize(), contents, heldEstimate);
 }
 
-DocumentFileStatus readProjectData (const void* data, size_t size, ProjectContents& contents)
+DocumentFileStatus readProjectData (const void* data, size_t size, ProjectContents& contents, juce::int64 heldEstimate)
 {
     ProjectContents read;
     auto* bytes = static_cast<const char*> (data);
+    const auto mappedBefore = processMappedBytes();
 
     auto status = DocumentFileStatus::tooLargeToRender;
     try
     {
-        status = hasTag (bytes, size, "VER2") ? readCurrentForm (bytes, size, read) : readOldForm (bytes, size, read);
+        status = hasTag (bytes, size, "VER2") ? readCurrentForm (bytes, size, read, heldEstimate, mappedBefore)
+                                              : readOldForm (bytes, size, read);
     }
     catch (const std::bad_alloc&)
     {
@@ -222,11 +278,14 @@ DocumentFileStatus readProjectData (const void* data, size_t size, ProjectConten
     }
 
     // A document its full-size render could not finish in the memory free
-    // now is refused whole, not opened to fail at the save.
-    if (status == DocumentFileStatus::ok && read.originalImage != nullptr)
+    // now is refused whole, not opened to fail at the save. The current form
+    // was weighed by its photo's header before the photo was unpacked; the
+    // old form has none, and is weighed once read.
+    if (status == DocumentFileStatus::ok && read.oldForm && read.originalImage != nullptr)
     {
-        const int layers = juce::jmax (0, read.set.getIntValue ("LayerCount", 0));
-        read.problem = documentMemoryProblem (read.originalImage->width, read.originalImage->height, layers);
+        const auto& photo = *read.originalImage;
+        read.problem = storedDocumentProblem (read, photo.width, photo.height, aspectOf (photo.width, photo.height),
+                                              heldEstimate, size, mappedBefore);
         if (read.problem.isNotEmpty())
             status = DocumentFileStatus::tooLargeToRender;
     }

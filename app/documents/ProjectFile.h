@@ -91,10 +91,15 @@ struct ProjectContents
 // Reads a whole project. ok only with a consistent stack set and a decoded
 // original photo; on any failure the contents are left empty but for the
 // problem. A document that could not be rendered in the memory free now
-// (its photo, as its header gives it, and its layers) is refused before the
-// photo is unpacked.
-DocumentFileStatus readProjectFile (const juce::File& file, ProjectContents& contents);
-DocumentFileStatus readProjectData (const void* data, size_t size, ProjectContents& contents);
+// (its photo, as its header gives it, and its layers, each priced by its
+// kind and the share of the document it covers) is refused before the
+// photo is unpacked. `heldEstimate` is the estimate of the document the
+// process holds now (describeDocumentMemory), which the project replaces:
+// that part of the process counts as memory the project's document may
+// have, and so does what the read itself holds (the bytes given, and what
+// the process maps while it reads them).
+DocumentFileStatus readProjectFile (const juce::File& file, ProjectContents& contents, juce::int64 heldEstimate = 0);
+DocumentFileStatus readProjectData (const void* data, size_t size, ProjectContents& contents, juce::int64 heldEstimate = 0);
 
 // Replaces the whole stack: a photo layer showing `workingPicture` at
 // position 0, then (when the set holds any pair) the stored layers in their

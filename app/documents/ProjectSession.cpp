@@ -91,7 +91,7 @@ bool ProjectSession::openProject (const juce::File& file)
         // Read before anything is asked: the question to save the document
         // comes only before a project that opens.
         ProjectContents contents;
-        const auto status = readProjectFile (file, contents);
+        const auto status = readProjectFile (file, contents, host.heldDocumentEstimate());
         if (status != DocumentFileStatus::ok)
         {
             host.reportFailure (file, status, contents.problem);

@@ -58,6 +58,11 @@ public:
 
     // The settings changed and should reach the disk.
     virtual void saveSettings() {}
+
+    // The memory estimate of the document held now, which a project opened
+    // replaces (0 without one): the project's document may have that part
+    // of the process (readProjectFile).
+    virtual juce::int64 heldDocumentEstimate() { return 0; }
 };
 
 class ProjectSession

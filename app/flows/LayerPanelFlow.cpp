@@ -76,13 +76,12 @@ Layer* LayerPanelFlow::addLayerRow (Layer* layer)
     return row != nullptr ? &row->getLayer() : nullptr;
 }
 
-bool LayerPanelFlow::layersFitInMemory (int added, juce::int64 addedPictureBytes, const juce::String& title,
+bool LayerPanelFlow::layersFitInMemory (const lumetra::app::LayersMemory& added, const juce::String& title,
                                         const juce::String& refusal)
 {
-    auto* stack = owner.getLayerManager();
-    if (stack == nullptr || added <= 0)
+    if (owner.getLayerManager() == nullptr || added.layers <= 0)
         return true;
-    const auto problem = owner.memoryProblemAfter (juce::jmax (0, stack->getNumLayers() - 1) + added, addedPictureBytes);
+    const auto problem = owner.memoryProblemWith (added);
     if (problem.isEmpty())
         return true;
     owner.showAlert (title, refusal + ": " + problem + ".");
@@ -95,11 +94,15 @@ Layer* LayerPanelFlow::addLayerFromPrototypeIndex (int index)
     if (categories.empty() || ! juce::isPositiveAndBelow (index, categories.front().categoryPrototypes.size()))
         return nullptr;
 
-    // Before anything is made: the document with the layer must still fit.
-    if (! layersFitInMemory (1, 0, "Layer Not Added", "The layer was not added"))
+    // Before anything is made: the document with the layer must still fit,
+    // the layer counted by its kind wherever it will lie.
+    auto* prototype = categories.front().categoryPrototypes[index];
+    if (prototype == nullptr
+        || ! layersFitInMemory (lumetra::app::newLayerMemory (prototype->getClassName()), "Layer Not Added",
+                                "The layer was not added"))
         return nullptr;
 
-    auto* layer = owner.cloneLayerPrototype (categories.front().categoryPrototypes[index]);
+    auto* layer = owner.cloneLayerPrototype (prototype);
     if (layer == nullptr)
         return nullptr;
     lastAddedLayer = layer;
@@ -159,16 +162,14 @@ bool LayerPanelFlow::addDroppedPictureLayers (const juce::StringArray& files, co
         return false;
 
     // The pictures are read only when the document can hold them all.
-    int pictures = 0;
-    juce::int64 pictureBytes = 0;
+    // Each becomes a paper sheet holding its picture.
+    lumetra::app::LayersMemory pictures;
     for (auto& path : files)
         if (juce::File (path).getFileExtension().toLowerCase() != ".qrp")
-        {
-            ++pictures;
-            pictureBytes += lumetra::app::droppedPictureBytes (juce::File (path));
-        }
-    if (! layersFitInMemory (pictures, pictureBytes, "Picture Not Added",
-                             pictures == 1 ? "The picture was not added" : "The pictures were not added"))
+            pictures += lumetra::app::newLayerMemory (category->categoryPrototypes[0]->getClassName(),
+                                                      lumetra::app::droppedPictureBytes (juce::File (path)));
+    if (! layersFitInMemory (pictures, "Picture Not Added",
+                             pictures.layers == 1 ? "The picture was not added" : "The pictures were not added"))
         return false;
 
     // Each picture is read before its sheet is made, as a photo that starts

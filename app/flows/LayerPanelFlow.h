@@ -7,6 +7,7 @@
 // which the window always has; before it is built (and after it is gone)
 // they change nothing.
 
+#include "app/documents/DocumentMemory.h"
 #include "app/documents/PhotoOpening.h"
 
 #include <juce_core/juce_core.h>
@@ -44,13 +45,13 @@ public:
     virtual void requestRender() = 0;
     // Runs firstLayerRenderDue a little later (550 ms).
     virtual void startFirstRenderTimer() = 0;
-    // Empty when the document with `layersAfter` layers above its photo, the
-    // layers added holding `addedPictureBytes` of their own, fits in the
-    // memory the process may give it; otherwise why not, in words for the
-    // user (documentChangeMemoryProblem). Without a document: empty.
-    virtual juce::String memoryProblemAfter (int layersAfter, juce::int64 addedPictureBytes)
+    // Empty when the document with the `added` layers above the ones it
+    // holds fits in the memory the process may give it; otherwise why not,
+    // in words for the user (documentAdditionMemoryProblem). Without a
+    // document: empty.
+    virtual juce::String memoryProblemWith (const lumetra::app::LayersMemory& added)
     {
-        juce::ignoreUnused (layersAfter, addedPictureBytes);
+        juce::ignoreUnused (added);
         return {};
     }
     virtual void showAlert (const juce::String& title, const juce::String& text) { juce::ignoreUnused (title, text); }
@@ -94,11 +95,10 @@ public:
     // in, `before` counted.
     bool addDroppedPictureLayers (const juce::StringArray& files, const juce::StringArray& refusedBefore,
                                   lumetra::app::PhotoOpening::Others before);
-    // Whether `added` more layers, holding `addedPictureBytes` of their own,
-    // fit in the memory the document may have; when not, the user is told
-    // under `title`, the sentence starting with `refusal`.
-    bool layersFitInMemory (int added, juce::int64 addedPictureBytes, const juce::String& title,
-                            const juce::String& refusal);
+    // Whether the `added` layers fit in the memory the document may have
+    // beside the ones it holds; when not, the user is told under `title`,
+    // the sentence starting with `refusal`.
+    bool layersFitInMemory (const lumetra::app::LayersMemory& added, const juce::String& title, const juce::String& refusal);
     // Puts a new layer (taken over) into the stack above the selection with
     // its row, selects it and records an undo state; null, the layer gone,
     // without a panel.

@@ -180,12 +180,20 @@ void LumetraAppComponent::layerRowControlChanged (Layer& layer, juce::Component*
 
 bool LumetraAppComponent::copiesFitInMemory (const std::vector<Layer*>& sources)
 {
-    juce::int64 pictureBytes = 0;
+    // A copy takes what its layer takes, over the same share of the
+    // document, with copies of its pictures.
+    const auto& preview = document.getPreview();
+    const int previewWidth = preview != nullptr ? preview->width : 0, previewHeight = preview != nullptr ? preview->height : 0;
+    lumetra::app::LayersMemory copies;
     juce::Array<const void*> counted;
     for (auto* layer : sources)
         if (layer != nullptr)
-            pictureBytes += 2 * lumetra::app::layerOwnPictureBytes (*layer, counted);
-    return layerRows->layersFitInMemory ((int) sources.size(), pictureBytes, "Layer Not Duplicated",
+        {
+            ++copies.layers;
+            copies.costs += lumetra::app::layerMemoryCost (*layer, previewWidth, previewHeight);
+            copies.pictureBytes += 2 * lumetra::app::layerOwnPictureBytes (*layer, counted);
+        }
+    return layerRows->layersFitInMemory (copies, "Layer Not Duplicated",
                                          sources.size() == 1 ? "The copy was not made" : "The copies were not made");
 }
 

@@ -18,9 +18,9 @@ void LumetraAppComponent::Hooks::showAlert (const juce::String& title, const juc
     lumetra::app::showUserAlert (title, text);
 }
 
-juce::String LumetraAppComponent::Hooks::memoryProblemAfter (int layersAfter, juce::int64 addedPictureBytes)
+juce::String LumetraAppComponent::Hooks::memoryProblemWith (const lumetra::app::LayersMemory& added)
 {
-    return lumetra::app::documentChangeMemoryProblem (component.document, layersAfter, addedPictureBytes);
+    return lumetra::app::documentAdditionMemoryProblem (component.document, added);
 }
 
 void LumetraAppComponent::Hooks::placementToolFollows()

@@ -57,7 +57,7 @@ struct LumetraAppComponent::Hooks final : LayerControlsFlowOwner,
     Layer* cloneLayerPrototype (Layer* prototype) override { return component.cloneLayerPrototype (prototype); }
     SxImageRgbaBytes* getDocumentPreview() override { return component.document.getPreview().get(); }
     void startFirstRenderTimer() override { component.getFlowTimers().startTimer (timerFirstLayerRender, 550); }
-    juce::String memoryProblemAfter (int layersAfter, juce::int64 addedPictureBytes) override;
+    juce::String memoryProblemWith (const lumetra::app::LayersMemory& added) override;
 
     // PresetBrowserWiringOwner
     bool isRenderingOrBusy() override { return component.getObjects().previewRenderer().isRenderRunning() || component.activity.isBusy(); }

@@ -6,6 +6,7 @@
 
 #include "app/ThreadedActivityWindow.h"
 #include "app/documents/DocumentFileStatus.h"
+#include "app/documents/DocumentMemory.h"
 #include "app/documents/ParkedOriginal.h"
 #include "app/documents/PhotoOpening.h"
 #include "app/documents/ProjectFile.h"
@@ -270,6 +271,11 @@ void DocumentSession::reportFailure (const juce::File& file, DocumentFileStatus 
 void DocumentSession::reportNotice (const juce::String& title, const juce::String& message)
 {
     showUserAlert (title, message);
+}
+
+juce::int64 DocumentSession::heldDocumentEstimate()
+{
+    return hasDocument() ? describeDocumentMemory (document).needed() : 0;
 }
 
 void DocumentSession::saveSettings()

@@ -192,6 +192,7 @@ private:
     void reportFailure (const juce::File& file, DocumentFileStatus status, const juce::String& reason) override;
     void reportNotice (const juce::String& title, const juce::String& message) override;
     void saveSettings() override;
+    juce::int64 heldDocumentEstimate() override;
 
     // The photo read becomes the base picture of a document of the photo layer.
     bool startFromPhotoAsBase (const juce::File& file);

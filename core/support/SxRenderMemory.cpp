@@ -184,6 +184,8 @@ void adaptAllocatorToAddressSpaceLimit()
 #endif
 }
 
+juce::int64 processMappedBytes() { return readProcessUse().mapped; }
+
 void noteMemoryWithoutDocument()
 {
     adaptAllocatorToAddressSpaceLimit();

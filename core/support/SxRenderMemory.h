@@ -53,6 +53,10 @@ void setAvailableMemoryForTesting (juce::int64 bytes);
 // in one sentence fragment for the user.
 juce::String renderMemoryProblem (int width, int height, juce::int64 heldBeside = 0);
 
+// The address space the process has mapped now (what an address-space limit
+// counts); -1 when it cannot be read.
+juce::int64 processMappedBytes();
+
 // The program notes what it holds while it holds no document (before its
 // first one is read): whatever it takes beyond that later is taken by its
 // documents. The least of the notes counts.
@@ -128,10 +132,15 @@ struct SxLayerKindMemory
 
 // A torn sheet of paper, text or a shape, a tape strip, an object, and a
 // layer of a kind the estimate does not know (as a sheet over the whole
-// document, the most any kind takes).
+// document, the most any kind takes). A tape strip's own picture, the strip
+// it renders over the whole preview, is part of its kind's share (4 bytes a
+// preview pixel of its 24), and so is an object's picture from the
+// program's pack (512 x 512, 1 MB of its 3), whether the layer has them yet
+// or not: a layer about to be added or stored in an undo state or a project
+// counts as one that has.
 constexpr SxLayerKindMemory sxSheetLayerMemory { 12.0, 40.0, 3.0, (juce::int64) 4 << 20 };
-constexpr SxLayerKindMemory sxTapeLayerMemory { 20.0, 0.0, 2.0, (juce::int64) 4 << 20 };
-constexpr SxLayerKindMemory sxObjectLayerMemory { 12.0, 0.0, 0.5, (juce::int64) 2 << 20 };
+constexpr SxLayerKindMemory sxTapeLayerMemory { 24.0, 0.0, 2.0, (juce::int64) 4 << 20 };
+constexpr SxLayerKindMemory sxObjectLayerMemory { 12.0, 0.0, 0.5, (juce::int64) 3 << 20 };
 
 // The document itself beside its layers and its full-size render (whose
 // own threads and buffers count the render thread and the preview's

@@ -63,6 +63,39 @@ void makeFinite (SxTransform& t)
         t.orientation = 0.0;
 }
 
+// The aspect of a picture, 0 for none.
+float aspectOf (const SxImageRgbaBytes* picture)
+{
+    return picture != nullptr && picture->width > 0 && picture->height > 0 ? (float) picture->width / (float) picture->height
+                                                                            : 0.0f;
+}
+
+// The placement of a sheet's picture as stored in `set`, fitted to a
+// document of the working size. The document's photo (style 3, of aspect
+// `photoAspect`) shows in its own proportions: a sheet stored with another
+// document (a preset's, another picture's) takes the photo's aspect. A sheet
+// stored with a document of this very size keeps what it stored: the
+// "Background" sheet spans the preview, whose whole pixels are not exactly
+// the photo's aspect, and fitting it again moved its edge at every reopen of
+// a project.
+void readPicturePlacement (SxFunItem& item, const SxPropertySet& set, LayerSaveOptions options, SxFloatPoint working,
+                           int imageStyleMode, float photoAspect)
+{
+    const SxFloatPoint old (readFloat (set, "oldDocumentSize.x"), readFloat (set, "oldDocumentSize.y"));
+    loadFunItemKeys (item, set, options, working);
+    makeFinite (item);
+
+    const bool storedWithThisDocument = std::abs (old.x - working.x) < 0.5f && std::abs (old.y - working.y) < 0.5f;
+    if (imageStyleMode == 3 && ! options.inMemory && ! storedWithThisDocument && photoAspect > 0.0f)
+    {
+        if (photoAspect < 1.0f)
+            item.scale.y = item.scale.x / photoAspect;
+        else
+            item.scale.x = item.scale.y * photoAspect;
+    }
+    item.update();
+}
+
 void makeFinite (SxCreaseData& d)
 {
     for (float* v : { &d.mDepth, &d.mWidth, &d.mFrequency, &d.mUneven, &d.mBumps })
@@ -109,6 +142,22 @@ juce::String pickPackItem (const juce::String& group, float r)
     return names[index];
 }
 } // namespace
+
+SxFloatPoint storedSheetSize (const SxPropertySet& set, LayerSaveOptions options, SxFloatPoint working, float photoAspect)
+{
+    SxFunItem sheet;
+    const auto own = createPropertySetFromXmlValue (set, "smallPlacement");
+    if (pairsOf (own).size() > 0)
+    {
+        loadFunItemKeys (sheet, own, options, working);
+        makeFinite (sheet);
+    }
+    else
+    {
+        readPicturePlacement (sheet, set, options, working, set.getIntValue ("imageStyleMode", 0), photoAspect);
+    }
+    return sheet.scale;
+}
 
 float (*Ripify::randomDraw)() = nullptr;
 
@@ -336,27 +385,7 @@ void Ripify::loadFromPropertySet (const SxPropertySet& set, LayerSaveOptions opt
     paperTintStrength = readFloat (set, "paperTintStrength");
     paperTintColor = readColourKeys (set, "paperTintColor");
     const SxFloatPoint old (readFloat (set, "oldDocumentSize.x"), readFloat (set, "oldDocumentSize.y"));
-    loadFunItemKeys (*backgroundItem, set, options, working);
-    makeFinite (*backgroundItem);
-
-    // The document's photo shows in its own proportions: a sheet stored
-    // with another document (a preset's, another picture's) takes the
-    // photo's aspect. A sheet stored with a document of this very size keeps
-    // what it stored: the "Background" sheet spans the preview, whose whole
-    // pixels are not exactly the photo's aspect, and fitting it again moved
-    // its edge at every reopen of a project.
-    const bool storedWithThisDocument = std::abs (old.x - working.x) < 0.5f && std::abs (old.y - working.y) < 0.5f;
-    if (imageStyleMode == 3 && ! options.inMemory && ! storedWithThisDocument && original != nullptr
-        && original->width > 0 && original->height > 0)
-    {
-        const float aspect = (float) original->width / (float) original->height;
-        if (aspect < 1.0f)
-            backgroundItem->scale.y = backgroundItem->scale.x / aspect;
-        else
-            backgroundItem->scale.x = backgroundItem->scale.y * aspect;
-    }
-
-    backgroundItem->update();
+    readPicturePlacement (*backgroundItem, set, options, working, imageStyleMode, aspectOf (original));
     copyPlacement (*ripItem, *backgroundItem);
 
     // Paths and creases: read, limited by what the set holds, and moved from

@@ -16,3 +16,10 @@ void loadFunItemKeys (SxFunItem& item, const SxPropertySet& set, LayerSaveOption
 
 // Centre, size and angle of `from`, updated.
 void copyPlacement (SxFunItem& to, const SxTransform& from);
+
+// The size of the sheet a paper, text or shape layer stored as `set` has once
+// read back onto a document of the working size, whose photo has the aspect
+// `photoAspect` (0 when there is none): a text's or a shape's own placement
+// ("smallPlacement"), else the placement of the sheet's picture, which a
+// paper sheet takes. Nothing else of the layer is read.
+SxFloatPoint storedSheetSize (const SxPropertySet& set, LayerSaveOptions options, SxFloatPoint working, float photoAspect);

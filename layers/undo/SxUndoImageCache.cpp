@@ -65,6 +65,18 @@ juce::String SxUndoImageCache::storeUndoImage (const SxImageRgbaBytes* picture, 
     return key;
 }
 
+juce::int64 SxUndoImageCache::pictureBytes (const juce::String& key) const
+{
+    if (key.isEmpty())
+        return 0;
+
+    for (const auto& e : entries)
+        if (e.key == key && e.picture != nullptr)
+            return (juce::int64) e.picture->width * (juce::int64) e.picture->height * (juce::int64) sizeof (SxPixel);
+
+    return 0;
+}
+
 SxRef<SxImageRgbaBytes> SxUndoImageCache::findUndoImage (const juce::String& key)
 {
     if (key.isEmpty())

@@ -48,6 +48,10 @@ public:
     // A new copy of the entry under the key, or null.
     SxRef<SxImageRgbaBytes> findUndoImage (const juce::String& key);
 
+    // The bytes of the pixels of the entry under the key (what a reader's
+    // copy of it takes), 0 when there is none.
+    juce::int64 pictureBytes (const juce::String& key) const;
+
     // storeUndoImage under the picture's identity key.
     juce::String store (const SxImageRgbaBytes* picture) { return storeUndoImage (picture, keyFor (picture)); }
     SxRef<SxImageRgbaBytes> find (const juce::String& key) { return findUndoImage (key); }

@@ -1,4 +1,6 @@
+#include "app/documents/DocumentMemory.h"
 #include "app/documents/ProjectFile.h"
+#include "layers/document/Document.h"
 #include "core/properties/SxImageSerialisation.h"
 #include "core/properties/SxSafeText.h"
 #include "core/support/SxRenderMemory.h"
@@ -495,6 +497,107 @@ TEST_F (ProjectFileTest, ThousandLayersOverATinyPhotoAreRefusedUnderAnAddressSpa
     RecordProperty ("open_peak_kb", (int) openedKilobytes);
     RecordProperty ("process_peak_kb", (int) figures[2]);
     RecordProperty ("open_ms", (int) figures[3]);
+}
+
+namespace
+{
+// In a child process whose address space ends `room` past what it maps
+// before its first document (as at the program's start under a limit,
+// where it notes what it holds without a document), holding a document of
+// a `heldWidth` x `heldHeight` photo when one is given, the project file
+// read, told the held document's estimate or not: the status.
+int readUnderALimit (const juce::File& file, juce::int64 room, int heldWidth, int heldHeight, bool toldTheEstimate)
+{
+    int answer[2];
+    if (pipe (answer) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0)
+    {
+        close (answer[0]);
+        setAvailableMemoryForTesting (-1);
+        forgetMemoryWithoutDocument();
+        // The 32 MB the program keeps aside for its window come out of the
+        // room, as they do under a limit the program starts with.
+        const auto mapped = (rlim_t) lumetra::test::processStatusKilobytes ("VmSize:") * 1024;
+        const rlim_t limit = mapped + (rlim_t) room + ((rlim_t) 32 << 20);
+        const rlimit space { limit, limit };
+        int status = -1;
+        if (setrlimit (RLIMIT_AS, &space) == 0)
+        {
+            noteMemoryWithoutDocument();
+            Document held;
+            juce::int64 heldEstimate = 0;
+            if (heldWidth > 0 && held.startFromPhoto (layertest::makePhoto (heldWidth, heldHeight), 1100, 1100))
+                heldEstimate = describeDocumentMemory (held).needed();
+            ProjectContents contents;
+            status = (int) readProjectFile (file, contents, toldTheEstimate ? heldEstimate : 0);
+        }
+        const bool sent = ::write (answer[1], &status, sizeof (status)) == (ssize_t) sizeof (status);
+        _exit (sent ? 0 : 1);
+    }
+    close (answer[1]);
+    int status = -1;
+    const bool received = ::read (answer[0], &status, sizeof (status)) == (ssize_t) sizeof (status);
+    close (answer[0]);
+    int ended = 0;
+    waitpid (child, &ended, 0);
+    return received && WIFEXITED (ended) ? status : -1;
+}
+} // namespace
+
+// A project opened in place of the document the program holds may have the
+// memory that document holds, and what the read itself holds (the file's
+// bytes, the settings read from them and the working copies, some 30 MB for
+// this photo of noise) goes once the document is made: the project of a
+// document that fits in the room is opened under a limit, in a new start
+// and in place of a document; one that does not fit is refused even so.
+// Before, a project was weighed as if the read and the document it replaces
+// took nothing back: a project saved at the fullest point of the room did
+// not reopen, in a new start of the program nor in the same window.
+TEST_F (ProjectFileTest, AProjectMayHaveTheMemoryOfTheDocumentItReplacesAndOfItsOwnRead)
+{
+    constexpr int width = 1800, height = 1200;
+    auto noise = sxMakeRef<SxImageRgbaBytes> (width, height);
+    juce::Random random (11);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            noise->setPixel ((juce::uint32) random.nextInt() | 0xff000000u, x, y);
+    SxPropertySet set;
+    ASSERT_TRUE (noise->saveToPropertySet (set, "ORIG_IMAGE", false));
+    noise.reset();
+    const auto file = temp.getChildFile ("noise.qrp");
+    {
+        const auto bytes = ver2Of (set);
+        ASSERT_GT (bytes.getSize(), (size_t) 8 << 20);
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+    }
+    const auto needed = documentMemoryNeeded (width, height, 0);
+    const auto fits = needed + ((juce::int64) 4 << 20), short_ = needed - ((juce::int64) 8 << 20);
+    const auto ok = (int) DocumentFileStatus::ok, tooLarge = (int) DocumentFileStatus::tooLargeToRender;
+
+    const struct
+    {
+        const char* label;
+        juce::int64 room;
+        int heldWidth, heldHeight;
+        bool toldTheEstimate;
+        int status;
+    } cases[] = {
+        { "a new start", fits, 0, 0, false, ok },
+        // A document of a 3000 x 2000 photo: 24 MB of pixels and as much
+        // again for its base.
+        { "in place of a document", fits, 3000, 2000, true, ok },
+        { "in place of a document the read is not told of", fits, 3000, 2000, false, tooLarge },
+        { "too large for the room", short_, 3000, 2000, true, tooLarge },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        EXPECT_EQ (readUnderALimit (file, c.room, c.heldWidth, c.heldHeight, c.toldTheEstimate), c.status);
+    }
 }
 
 // A layer of a class this version does not know is named, so that the user

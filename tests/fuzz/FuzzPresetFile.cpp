@@ -1,6 +1,7 @@
 // The preset readers: any bytes, read as an effect or a layer preset, either
 // load a consistent set into a stack of the program's real layer types, which
-// renders a small preview, or change nothing. (The browser's reader of the
+// renders a small preview, or change nothing; a preset that reads is weighed
+// first, as the program weighs it. (The browser's reader of the
 // embedded preview has its own target, FuzzPresetPreview.)
 //
 // First byte: bit 0 selects the kind (0 effect, 1 layer).
@@ -28,6 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (status == DocumentFileStatus::ok)
     {
         fuzzstack::PreviewDocument document;
+        // Weighed as the program weighs a preset before it applies it: each
+        // stored layer's settings read from their text.
+        (void) presetMemoryProblem (contents, document.main);
         applyPresetToStack (contents, document.manager, &document.main);
         document.main.renderPreview();
     }

@@ -12,6 +12,7 @@
 
 #include "app/documents/DocumentDialogs.h"
 #include "app/flows/FlowTimers.h"
+#include "app/preview/PreviewRenderer.h"
 #include "app/window/MainWindowObjects.h"
 #include "app/window/MainWindowParts.h"
 #include "app/window/TopBarPopovers.h"
@@ -96,7 +97,9 @@ struct Ballast
 // - a layer removed, the rest of the address space taken, Undo ("remove",
 //   "undo-taken"), the space given back;
 // - the picture saved with the top bar's save button and its list's "Save
-//   Image" ("saved" and the file's size).
+//   Image" ("saved" and the file's size);
+// - the project saved ("project-saved") and opened again in the window
+//   ("project-opened").
 TEST (LayerMemoryChild, DISABLED_AddLayersUntilTheMemoryEnds)
 {
     const auto arguments = juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable (childVariable, {}), ",", {});
@@ -209,6 +212,27 @@ TEST (LayerMemoryChild, DISABLED_AddLayersUntilTheMemoryEnds)
         desk.settle();
         line ("saved " + juce::String (saved.getSize()), alertsBefore);
     }
+
+    // The project, saved and opened again in the same window: in place of
+    // the document it holds.
+    const auto project = folder.getChildFile ("saved.qrp");
+    {
+        lumetra::app::ScriptedDocumentDialogs dialogs;
+        dialogs.saveFiles = { project };
+        const int alertsBefore = alerts.shown.size();
+        c.saveProject (false);
+        desk.settle();
+        line (project.existsAsFile() ? "project-saved" : "project-not-saved", alertsBefore);
+    }
+    {
+        const int alertsBefore = alerts.shown.size();
+        c.openProject (project);
+        desk.settle();
+        for (int i = 0; i < 1000 && (c.getObjects().previewRenderer().isRenderRunning() || c.isBusy()); ++i)
+            canvassession::pumpMessages();
+        desk.settle();
+        line ("project-opened", alertsBefore);
+    }
     report.appendText ("size-before\t" + juce::String (sizeBefore) + "\npeak\t"
                        + juce::String (lumetra::test::processStatusKilobytes ("VmPeak:")) + "\n");
 }
@@ -277,15 +301,18 @@ ChildRun runChild (const documenttest::Folder& folder, int width, int height, ju
 // the first that would not is refused with the figures, and nothing of the
 // document changes. Undo brings a removed layer back while the memory is
 // there (the layer it takes was the document's), and refuses when something
-// else has taken it. The picture saves at its full size afterwards.
+// else has taken it. The picture saves at its full size afterwards, and the
+// project saved there opens again in the same window, in place of the
+// document (before, the document it replaces was weighed as if it took
+// nothing back, and the project was refused).
 TEST (LayerMemoryInTheWindow, LayersAddedCopiedOrBroughtBackAtTheMemorysEndAreRefusedInWordsAndTheDocumentSaves)
 {
     documenttest::Folder folder;
     constexpr int width = 2400, height = 1600;
     // The estimate of the document with its photo's "Background" sheet over
-    // the whole document, `strips` tape strips and one layer about to be
-    // added (counted as a sheet over the whole document, as every add is
-    // before its place is known).
+    // the whole document, `strips` tape strips and one more strip about to
+    // be added (an add counts its layer by its kind, a strip wherever it
+    // lies).
     const auto withOneToCome = [&] (int strips)
     {
         SxDocumentMemory document;
@@ -293,8 +320,8 @@ TEST (LayerMemoryInTheWindow, LayersAddedCopiedOrBroughtBackAtTheMemorysEndAreRe
         document.height = height;
         document.layers = 1 + strips + 1;
         document.layerCostsGiven = true;
-        document.layerCosts = sxSheetLayerMemory.anywhere().times (2);
-        document.layerCosts += sxTapeLayerMemory.anywhere().times (strips);
+        document.layerCosts = sxSheetLayerMemory.anywhere();
+        document.layerCosts += sxTapeLayerMemory.anywhere().times (strips + 1);
         return document.needed();
     };
     // Room for the fourth add (three strips held), for the 32 MB the
@@ -371,6 +398,8 @@ TEST (LayerMemoryInTheWindow, LayersAddedCopiedOrBroughtBackAtTheMemorysEndAreRe
     expectStep ("remove");
     expectStep ("remove");
     expectRun ("duplicate", "Layer Not Duplicated: The copy was not made: ", true);
+    // A copy of a strip asks what a strip takes, as the strip added did.
+    EXPECT_EQ (run.steps[at - 1].layers, 5) << "the copy refused first is not the sixth layer: " << run.reportText;
 
     expectStep ("remove");
     ASSERT_LT (at, run.steps.size());
@@ -396,4 +425,15 @@ TEST (LayerMemoryInTheWindow, LayersAddedCopiedOrBroughtBackAtTheMemorysEndAreRe
     const auto picture = SxImageFormats::loadFrom (folder.file ("saved.png"));
     EXPECT_EQ (picture.getWidth(), width);
     EXPECT_EQ (picture.getHeight(), height);
+
+    // The project of the document the window held opens in its place.
+    const int layers = run.steps[at].layers;
+    for (const auto* name : { "project-saved", "project-opened" })
+    {
+        ++at;
+        ASSERT_LT (at, run.steps.size()) << run.reportText;
+        EXPECT_EQ (run.steps[at].name, name) << run.reportText;
+        EXPECT_TRUE (run.steps[at].alert.isEmpty()) << run.steps[at].alert;
+        EXPECT_EQ (run.steps[at].layers, layers);
+    }
 }

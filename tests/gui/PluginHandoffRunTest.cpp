@@ -1,11 +1,10 @@
 // The plug-in against the real program, where nobody works in its window:
 // missing and damaged requests end the program, and a cancel (the program's
 // or the host's) ends the run without a result. A user's Apply, the replay
-// of what it recorded, and a crash are the end-to-end tests'
+// of what it recorded, a crash and a host picture too large for the memory are the end-to-end tests
 // (tests/e2e/PluginInAHostTest.cpp).
 #include "plugin/shared/HandoffFiles.h"
 #include "plugin/shared/HandoffFormat.h"
-#include "core/support/SxRenderMemory.h"
 #include "tests/support/TestSupport.h"
 
 #include "HandoffRequest.h"
@@ -171,65 +170,4 @@ TEST_F (PluginProgramTest, TheHostsCancelGivesNoResult)
     EXPECT_FALSE (file (handoff::dataFileName).exists());
 }
 
-// The host hands over a picture the program could not edit in the memory it
-// may have: the program, started by the plug-in under an address-space
-// limit below the picture's full-size render, once read it unweighed and
-// ended at Apply (the hand-back's copies of the result did not fit), with a
-// crash dump and the parked picture left behind. The picture is weighed as
-// a photo file is before anything of it is read and refused in the same
-// words; with nothing to edit the run ends once the words are read (the
-// test builds log them and count them read), the host hears that nothing
-// was applied, and the data folders hold nothing of the run.
-TEST_F (PluginProgramTest, AHostPictureTooLargeForTheMemoryIsRefusedInWordsAndNothingIsApplied)
-{
-    constexpr int width = 4000, height = 3000;
-    lumetra::pluginhost::HostImage picture;
-    picture.imageMode = 3;
-    picture.planes = 3;
-    picture.width = width;
-    picture.height = height;
-    picture.samples.resize ((size_t) width * height * 3);
-    for (size_t i = 0; i < picture.samples.size(); ++i)
-        picture.samples[i] = (uint8_t) ((i * 2654435761u) >> 13);
-
-    // Less address space in all than the render alone is estimated to take.
-    const auto limit = fullRenderMemoryNeeded (width, height);
-    const auto wrapper = home.getFolder().getChildFile ("limited-program");
-    ASSERT_TRUE (wrapper.replaceWithText ("#!/bin/sh\nexec prlimit --as=" + juce::String (limit) + " " + LUMETRA_PROGRAM
-                                          + " \"$@\"\n", false, false, "\n"));
-    ASSERT_TRUE (wrapper.setExecutePermission (true));
-    ::setenv ("LUMETRA_PLUGIN_PROGRAM", wrapper.getFullPathName().toRawUTF8(), 1);
-    const auto alerts = home.getFolder().getChildFile ("alerts.txt");
-    ::setenv ("LUMETRA_TEST_ALERT_LOG", alerts.getFullPathName().toRawUTF8(), 1);
-    // Were the picture opened, the automatic Apply would hand a result back.
-    ::setenv ("LUMETRA_TEST_AUTO_APPLY_MS", "300", 1);
-
-    // A program that stayed would be cancelled by the host's user at last.
-    lumetra::pluginhost::HostOptions options;
-    options.cancelAfterMilliseconds = 60000;
-    const auto report = host.run (picture, true, options);
-    EXPECT_EQ (report.startResult, 0) << "the program ended by itself";
-    EXPECT_EQ (report.continueResult, -128) << "the host is told nothing was applied";
-    EXPECT_FALSE (report.outputTaken);
-    EXPECT_TRUE (host.recordedItems().empty());
-
-    const auto lines = lumetra::test::nonEmptyLines (alerts);
-    ASSERT_EQ (lines.size(), 1) << lines.joinIntoString ("\n");
-    const juce::String refusal = "Photo Not Opened: Cannot open the host's picture: the picture is too large to render in the "
-                                 "memory available (4000 x 3000 pixels need about ";
-    EXPECT_TRUE (lines[0].startsWith (refusal)) << lines[0];
-    EXPECT_TRUE (lines[0].endsWith (" MB are free). Nothing was changed.")) << lines[0];
-
-    // Nothing of the run is left: no hand-off file, no parked picture, no
-    // crash dump.
-    juce::StringArray left;
-    for (const auto& entry : juce::RangedDirectoryIterator (home.getFolder(), true, "*", juce::File::findFiles))
-        left.add (entry.getFile().getRelativePathFrom (home.getFolder()));
-    for (const auto& name : left)
-    {
-        EXPECT_FALSE (name.containsIgnoreCase (".Quor")) << name;
-        EXPECT_FALSE (name.endsWith ("origBeforeEdit.tmp")) << name;
-        EXPECT_FALSE (name.containsIgnoreCase ("CrashDumps")) << name;
-    }
-}
 #endif
