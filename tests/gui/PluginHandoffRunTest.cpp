@@ -1,8 +1,9 @@
 // The plug-in against the real program, where nobody works in its window:
 // missing and damaged requests end the program, and a cancel (the program's
 // or the host's) ends the run without a result. A user's Apply, the replay
-// of what it recorded, a crash and a host picture too large for the memory are the end-to-end tests
-// (tests/e2e/PluginInAHostTest.cpp).
+// of what it recorded and a crash are the end-to-end tests'
+// (tests/e2e/PluginInAHostTest.cpp), as is a host picture too large for the
+// memory (tests/e2e/HostPictureTooLargeTest.cpp).
 #include "plugin/shared/HandoffFiles.h"
 #include "plugin/shared/HandoffFormat.h"
 #include "tests/support/TestSupport.h"
