@@ -4,6 +4,7 @@
 // the read-out and the project files. Also writes a picture of the whole
 // window with a torn photo.
 
+#include "tests/gui/TestSettings.h"
 #include "tests/support/TestSupport.h"
 #include "tests/gui/DocumentFlowTestSupport.h"
 #include "tests/gui/GuiWidgetTestSupport.h"
@@ -56,7 +57,7 @@ public:
 protected:
     juce::PropertiesFile* createSettings() override
     {
-        return new juce::PropertiesFile (settingsFileOnDisk, juce::PropertiesFile::Options());
+        return lumetra::test::testSettingsAt (settingsFileOnDisk);
     }
 };
 

@@ -4,6 +4,7 @@
 // with its own settings file and no preview renders, picture files, recorded
 // alerts, a hand-moved clock and a stand-in wizard.
 
+#include "tests/gui/TestSettings.h"
 #include "tests/support/TestSupport.h"
 #include "app/flows/NewDocumentFlow.h"
 #include "app/program/LumetraAppComponent.h"
@@ -38,7 +39,7 @@ public:
 protected:
     juce::PropertiesFile* createSettings() override
     {
-        return new juce::PropertiesFile (settingsFileOnDisk, juce::PropertiesFile::Options());
+        return lumetra::test::testSettingsAt (settingsFileOnDisk);
     }
 };
 

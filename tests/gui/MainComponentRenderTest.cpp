@@ -1,6 +1,7 @@
 // The main component's render scheduling, preview scale, full-resolution
 // render and activity windows, with a layer that sleeps while it renders.
 
+#include "tests/gui/TestSettings.h"
 #include "tests/support/TestSupport.h"
 #include "app/GenericAppComponent.h"
 #include "app/preview/PreviewRenderer.h"
@@ -72,7 +73,7 @@ public:
 protected:
     juce::PropertiesFile* createSettings() override
     {
-        return new juce::PropertiesFile (settingsFileOnDisk, juce::PropertiesFile::Options());
+        return lumetra::test::testSettingsAt (settingsFileOnDisk);
     }
 };
 

@@ -3,6 +3,7 @@
 // the sliding right-hand panel, overlays and exclusive mode, the about box,
 // the web pages and the news button. Also writes a picture of the window.
 
+#include "tests/gui/TestSettings.h"
 #include "tests/support/TestSupport.h"
 #include "app/program/LumetraAppComponent.h"
 #include "app/window/MainWindowObjects.h"
@@ -58,7 +59,7 @@ public:
 protected:
     juce::PropertiesFile* createSettings() override
     {
-        return new juce::PropertiesFile (settingsFileOnDisk, juce::PropertiesFile::Options());
+        return lumetra::test::testSettingsAt (settingsFileOnDisk);
     }
 };
 

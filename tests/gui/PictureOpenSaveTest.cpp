@@ -3,6 +3,7 @@
 // keeps the document when a file cannot be read, and saves through the
 // dialog seam with failures reported through the alert seam.
 
+#include "tests/gui/TestSettings.h"
 #include "tests/support/TestSupport.h"
 #include "app/program/LumetraAppComponent.h"
 #include "app/preview/RenderThread.h"
@@ -33,7 +34,7 @@ public:
 protected:
     juce::PropertiesFile* createSettings() override
     {
-        return new juce::PropertiesFile (settingsFileOnDisk, juce::PropertiesFile::Options());
+        return lumetra::test::testSettingsAt (settingsFileOnDisk);
     }
 };
 

@@ -6,6 +6,7 @@
 // argument, the picture written behind the "Saving..." window. Also the
 // notification check that a new document starts after enough saves.
 
+#include "tests/gui/TestSettings.h"
 #include "app/program/LumetraAppComponent.h"
 #include "app/share/ShareFlow.h"
 #include "app/ThreadedActivityWindow.h"
@@ -59,7 +60,7 @@ public:
 protected:
     juce::PropertiesFile* createSettings() override
     {
-        return new juce::PropertiesFile (settingsFileOnDisk, juce::PropertiesFile::Options());
+        return lumetra::test::testSettingsAt (settingsFileOnDisk);
     }
 };
 

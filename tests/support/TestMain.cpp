@@ -47,9 +47,7 @@ int main (int argc, char** argv)
     // folders its parent made, its temporary files among them: it ends by a
     // signal or an exit of its own, and what it made for itself elsewhere
     // would be left behind.
-    // Static, so that it goes last, after what the program's own statics
-    // write into it as they go (a settings file saves itself then).
-    static std::optional<lumetra::test::TemporaryHome> home;
+    std::optional<lumetra::test::TemporaryHome> home;
     if (::testing::GTEST_FLAG (internal_run_death_test).empty())
         home.emplace();
     else if (const auto* parentHome = std::getenv ("HOME"))
