@@ -6,6 +6,7 @@
 // of a render: the rise of the process's peak resident size while it runs,
 // the memory freed before it handed back to the system and the peak reset
 // first.
+#include "bench/GradientPhoto.h"
 #include "bench/SheetDocuments.h"
 #include "core/content/SxResourcePack.h"
 #include "core/images/SxImageRgbaBytes.h"
@@ -68,20 +69,6 @@ int64_t peakRiseDuring (Render&& render)
     const int64_t before = peakResidentBytes();
     render();
     return std::max<int64_t> (peakResidentBytes() - before, 0);
-}
-
-// Smooth gradients with a diagonal ripple in alpha.
-inline SxRef<SxImageRgbaBytes> makeGradientPhoto (int w, int h)
-{
-    auto photo = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (w, h));
-    for (int y = 0; y < h; ++y)
-    {
-        SxPixel* row = photo->getRow (y);
-        for (int x = 0; x < w; ++x)
-            row[x] = SxPixel (255, (uint8_t) (x * 255 / w), (uint8_t) (y * 255 / h),
-                              (uint8_t) (128 + 100 * std::sin ((float) (x + y) * 0.01f)));
-    }
-    return photo;
 }
 
 // Starts the resources once and uses the pack the build makes, one folder up

@@ -10,16 +10,11 @@
 #include <benchmark/benchmark.h>
 #include <juce_core/juce_core.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "bench/ProcessRun.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace lumetra::bench
 {
@@ -38,35 +33,11 @@ struct PathRun
 // Runs lumetra_memory_path with the arguments; its report.
 PathRun runPath (std::vector<std::string> args)
 {
-    args.insert (args.begin(), LUMETRA_MEMORY_PATH);
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back (a.data());
-    argv.push_back (nullptr);
-
     PathRun run;
-    int report[2];
-    if (pipe (report) != 0)
-        return run;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_adddup2 (&actions, report[1], 1);
-    posix_spawn_file_actions_addclose (&actions, report[0]);
-    posix_spawn_file_actions_addclose (&actions, report[1]);
-    posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const bool started = posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy (&actions);
-    close (report[1]);
     std::string line;
-    char buffer[256];
-    for (ssize_t n; (n = read (report[0], buffer, sizeof (buffer))) > 0;)
-        line.append (buffer, (size_t) n);
-    close (report[0]);
-    if (! started)
-        return run;
     int status = 0;
-    waitpid (pid, &status, 0);
+    if (! runToItsEnd (LUMETRA_MEMORY_PATH, std::move (args), line, status))
+        return run;
     run.ok = WIFEXITED (status) && WEXITSTATUS (status) == 0;
     if (run.ok && ! line.empty())
         run.ok = std::sscanf (line.c_str(), "estimate_kib=%lld peak_kib=%lld resident_kib=%lld layers=%d", &run.estimateKib,

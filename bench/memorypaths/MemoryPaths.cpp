@@ -20,6 +20,7 @@
 //
 // Like the program under an address-space limit, the process keeps its
 // allocator to two heaps: it runs under a limit far above any document.
+#include "bench/GradientPhoto.h"
 #include "app/documents/DocumentMemory.h"
 #include "app/documents/DocumentFileStatus.h"
 #include "app/documents/PhotoOpening.h"
@@ -75,20 +76,6 @@ long statusKilobytes (const char* key)
     return value;
 }
 
-// A photo with structure everywhere: smooth gradients with a ripple.
-SxRef<SxImageRgbaBytes> makePhoto (int w, int h)
-{
-    auto photo = sxMakeRef<SxImageRgbaBytes> (w, h);
-    for (int y = 0; y < h; ++y)
-    {
-        SxPixel* row = photo->getRow (y);
-        for (int x = 0; x < w; ++x)
-            row[x] = SxPixel (255, (uint8_t) (x * 255 / w), (uint8_t) (y * 255 / h),
-                              (uint8_t) (128 + 100 * std::sin ((float) (x + y) * 0.01f)));
-    }
-    return photo;
-}
-
 const char* classOf (const juce::String& kind)
 {
     if (kind == "text")
@@ -138,7 +125,7 @@ void addLayer (Document& document, const char* className, int i)
 juce::int64 buildDocument (UndoDocument& document, int width, int height, const char* className, int count)
 {
     SxOpenedPicture photo;
-    photo.picture = makePhoto (width, height);
+    photo.picture = lumetra::bench::makeGradientPhoto (width, height);
     if (! startDocumentFromPhoto (document, photo, ""))
         return -1;
     auto& stack = document.getLayerManager();

@@ -16,11 +16,29 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace codectest
 {
 using Bytes = std::vector<uint8_t>;
+
+// Which upright pixel (X, Y) the pixel (x, y) stored under a TIFF or EXIF
+// Orientation is, in a stored picture w x h (5 to 8 lie on their side).
+inline std::pair<int, int> uprightPixelOf (int orientation, int w, int h, int x, int y)
+{
+    switch (orientation)
+    {
+        case 2: return { w - 1 - x, y };
+        case 3: return { w - 1 - x, h - 1 - y };
+        case 4: return { x, h - 1 - y };
+        case 5: return { y, x };
+        case 6: return { h - 1 - y, x };
+        case 7: return { h - 1 - y, w - 1 - x };
+        case 8: return { y, w - 1 - x };
+        default: return { x, y };
+    }
+}
 
 inline Bytes toBytes (const juce::MemoryBlock& block)
 {

@@ -142,21 +142,7 @@ TEST (ImageFile, EveryTiffOrientationComesOutUpright)
         SCOPED_TRACE ("orientation " + std::to_string (orientation));
         const bool onItsSide = orientation >= 5;
         const int w = onItsSide ? H : W, h = onItsSide ? W : H;
-        // Which upright pixel (X, Y) the stored pixel (x, y) is.
-        const auto shown = [&] (int x, int y) -> std::pair<int, int>
-        {
-            switch (orientation)
-            {
-                case 2: return { w - 1 - x, y };
-                case 3: return { w - 1 - x, h - 1 - y };
-                case 4: return { x, h - 1 - y };
-                case 5: return { y, x };
-                case 6: return { h - 1 - y, x };
-                case 7: return { h - 1 - y, w - 1 - x };
-                case 8: return { y, w - 1 - x };
-                default: return { x, y };
-            }
-        };
+        const auto shown = [&] (int x, int y) { return codectest::uprightPixelOf (orientation, w, h, x, y); };
         const auto stored = tmp.getChildFile ("o" + std::to_string (orientation) + ".tif");
         {
             TIFF* tif = TIFFOpen (stored.getFullPathName().toRawUTF8(), "w");

@@ -9,6 +9,7 @@
 #include "core/files/SxImageFile.h"
 #include "core/files/SxImageFormats.h"
 #include "core/files/SxPictureFiles.h"
+#include "tests/core/CodecTestFixtures.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -542,20 +543,7 @@ TEST (TiffKinds, EveryOrientationOfAKindReadBySamplesComesOutUpright)
         SCOPED_TRACE ("orientation " + std::to_string (orientation));
         const bool onItsSide = orientation >= 5;
         const int w = onItsSide ? H : W, h = onItsSide ? W : H;
-        const auto shown = [&] (int x, int y) -> std::pair<int, int>
-        {
-            switch (orientation)
-            {
-                case 2: return { w - 1 - x, y };
-                case 3: return { w - 1 - x, h - 1 - y };
-                case 4: return { x, h - 1 - y };
-                case 5: return { y, x };
-                case 6: return { h - 1 - y, x };
-                case 7: return { h - 1 - y, w - 1 - x };
-                case 8: return { y, w - 1 - x };
-                default: return { x, y };
-            }
-        };
+        const auto shown = [&] (int x, int y) { return codectest::uprightPixelOf (orientation, w, h, x, y); };
         Storage s;
         s.bits = 32;
         s.format = SAMPLEFORMAT_IEEEFP;

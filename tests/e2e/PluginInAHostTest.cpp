@@ -12,6 +12,7 @@
 
 #include "plugin/shared/HandoffFiles.h"
 #include "plugin/shared/HandoffFormat.h"
+#include "tests/gui/HostPicture.h"
 #include "tools/pluginhost/PluginTestHost.h"
 
 #include <atomic>
@@ -26,19 +27,7 @@ namespace
 constexpr int pictureWidth = 64;
 constexpr int pictureHeight = 48;
 
-pluginhost::HostImage hostPicture()
-{
-    pluginhost::HostImage image;
-    image.imageMode = 3;
-    image.planes = 3;
-    image.width = pictureWidth;
-    image.height = pictureHeight;
-    image.rowPadding = 1;
-    image.samples.resize ((size_t) (pictureWidth * pictureHeight * 3));
-    for (size_t i = 0; i < image.samples.size(); ++i)
-        image.samples[i] = (uint8_t) (i * 13 + 5);
-    return image;
-}
+pluginhost::HostImage hostPicture() { return lumetra::test::hostTestPicture (pictureWidth, pictureHeight); }
 
 // One run of the filter in the test's host, on a thread of its own: the host
 // blocks while the program runs, and the test's hand works meanwhile. A run

@@ -12,6 +12,7 @@
 #include "tests/support/ProgramLauncher.h"
 
 #if defined(LUMETRA_PLUGIN_MODULE)
+#include "tests/gui/HostPicture.h"
 #include "tools/pluginhost/PluginTestHost.h"
 #endif
 
@@ -131,19 +132,7 @@ TEST_F (ProgramHandoffTest, CancelEndsTheProgramWith175)
 #if defined(LUMETRA_PLUGIN_MODULE)
 namespace
 {
-lumetra::pluginhost::HostImage hostPicture()
-{
-    lumetra::pluginhost::HostImage image;
-    image.imageMode = 3;
-    image.planes = 3;
-    image.width = pictureWidth;
-    image.height = pictureHeight;
-    image.rowPadding = 1;
-    image.samples.resize ((size_t) (pictureWidth * pictureHeight * 3));
-    for (size_t i = 0; i < image.samples.size(); ++i)
-        image.samples[i] = (uint8_t) (i * 13 + 5);
-    return image;
-}
+lumetra::pluginhost::HostImage hostPicture() { return lumetra::test::hostTestPicture (pictureWidth, pictureHeight); }
 
 class PluginProgramTest : public ProgramHandoffTest
 {

@@ -357,9 +357,10 @@ inline juce::MemoryBlock gifWithFrame (int screenWidth, int screenHeight, int fr
     return s.getMemoryBlock();
 }
 
-// A sound JPEG of the damage pattern coded progressively by the library (a
-// scan for the first bits of each coefficient band, then refining scans).
-inline juce::MemoryBlock progressiveJpegBytes()
+// A sound JPEG of the damage pattern, its scans laid out by `layOutScans`
+// once the library's defaults are set.
+template <typename LayOut>
+juce::MemoryBlock damagePatternJpegBytes (LayOut&& layOutScans)
 {
     const auto pattern = makeDamageTestPattern();
     jpeg_compress_struct cinfo {};
@@ -374,7 +375,7 @@ inline juce::MemoryBlock progressiveJpegBytes()
     cinfo.input_components = 3;
     cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults (&cinfo);
-    jpeg_simple_progression (&cinfo);
+    layOutScans (cinfo);
     jpeg_start_compress (&cinfo, TRUE);
     std::vector<JSAMPLE> row ((size_t) pattern->width * 3);
     while (cinfo.next_scanline < cinfo.image_height)
@@ -396,45 +397,23 @@ inline juce::MemoryBlock progressiveJpegBytes()
     return bytes;
 }
 
-// A sound JPEG of the damage pattern with one sequential scan for each of
-// its three components (Y, Cb, Cr), as cjpeg writes it when asked to.
+// Coded progressively by the library (a scan for the first bits of each
+// coefficient band, then refining scans).
+inline juce::MemoryBlock progressiveJpegBytes()
+{
+    return damagePatternJpegBytes ([] (jpeg_compress_struct& cinfo) { jpeg_simple_progression (&cinfo); });
+}
+
+// With one sequential scan for each of its three components (Y, Cb, Cr), as
+// cjpeg writes it when asked to.
 inline juce::MemoryBlock scanPerComponentJpegBytes()
 {
-    const auto pattern = makeDamageTestPattern();
-    jpeg_compress_struct cinfo {};
-    jpeg_error_mgr errors {};
-    cinfo.err = jpeg_std_error (&errors);
-    jpeg_create_compress (&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest (&cinfo, &buffer, &size);
-    cinfo.image_width = (JDIMENSION) pattern->width;
-    cinfo.image_height = (JDIMENSION) pattern->height;
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults (&cinfo);
-    static const jpeg_scan_info scans[] = { { 1, { 0 }, 0, 63, 0, 0 }, { 1, { 1 }, 0, 63, 0, 0 }, { 1, { 2 }, 0, 63, 0, 0 } };
-    cinfo.scan_info = scans;
-    cinfo.num_scans = 3;
-    jpeg_start_compress (&cinfo, TRUE);
-    std::vector<JSAMPLE> row ((size_t) pattern->width * 3);
-    while (cinfo.next_scanline < cinfo.image_height)
+    return damagePatternJpegBytes ([] (jpeg_compress_struct& cinfo)
     {
-        const auto* src = pattern->data + (size_t) cinfo.next_scanline * (size_t) pattern->width;
-        for (int x = 0; x < pattern->width; ++x)
-        {
-            row[(size_t) x * 3] = src[x].r;
-            row[(size_t) x * 3 + 1] = src[x].g;
-            row[(size_t) x * 3 + 2] = src[x].b;
-        }
-        JSAMPROW rows[1] = { row.data() };
-        jpeg_write_scanlines (&cinfo, rows, 1);
-    }
-    jpeg_finish_compress (&cinfo);
-    jpeg_destroy_compress (&cinfo);
-    juce::MemoryBlock bytes (buffer, size);
-    std::free (buffer);
-    return bytes;
+        static const jpeg_scan_info scans[] = { { 1, { 0 }, 0, 63, 0, 0 }, { 1, { 1 }, 0, 63, 0, 0 }, { 1, { 2 }, 0, 63, 0, 0 } };
+        cinfo.scan_info = scans;
+        cinfo.num_scans = 3;
+    });
 }
 
 // Where a JPEG's scans lie: each from its header's marker to the marker

@@ -387,12 +387,16 @@ juce::String titleOf (Display* display, ::Window window, Atom netName, Atom utf8
     return title;
 }
 
-void collect (Display* display, ::Window window, Atom pidAtom, pid_t process, std::vector<::Window>& found)
+// Every window below `window` (itself included) that `takes`, not looking
+// further below one that `endsTheWalk`.
+void collectWhere (Display* display, ::Window window, const std::function<bool (::Window)>& takes,
+                   const std::function<bool (::Window)>& endsTheWalk, std::vector<::Window>& found)
 {
-    if (auto pid = cardinal (display, window, pidAtom); pid && (pid_t) *pid == process)
+    if (takes (window))
     {
         found.push_back (window);
-        return;
+        if (endsTheWalk (window))
+            return;
     }
     ::Window root, parent;
     ::Window* children = nullptr;
@@ -400,7 +404,7 @@ void collect (Display* display, ::Window window, Atom pidAtom, pid_t process, st
     if (! XQueryTree (display, window, &root, &parent, &children, &count))
         return;
     for (unsigned int i = 0; i < count; ++i)
-        collect (display, children[i], pidAtom, process, found);
+        collectWhere (display, children[i], takes, endsTheWalk, found);
     if (children != nullptr)
         XFree (children);
 }
@@ -436,21 +440,31 @@ std::optional<XWindow> Desktop::window (unsigned long id)
     return result;
 }
 
+std::vector<unsigned long> Desktop::windowsWhere (const std::function<bool (unsigned long)>& takes, bool notBelowATakenOne)
+{
+    std::vector<::Window> found;
+    errorsSeen = 0;
+    auto* previous = XSetErrorHandler (countError);
+    // Windows that go meanwhile make errors, which the handler counts.
+    collectWhere (x->display, x->root, takes, [&] (::Window) { return notBelowATakenOne; }, found);
+    XSync (x->display, False);
+    XSetErrorHandler (previous);
+    return { found.begin(), found.end() };
+}
+
 std::vector<XWindow> Desktop::windowsOf (pid_t process)
 {
     std::vector<XWindow> windows;
     if (x == nullptr)
         return windows;
 
-    std::vector<::Window> found;
-    errorsSeen = 0;
-    auto* previous = XSetErrorHandler (countError);
-    // Windows that go meanwhile make errors, which the handler counts.
-    collect (x->display, x->root, x->pid, process, found);
-    XSync (x->display, False);
-    XSetErrorHandler (previous);
-
-    for (auto id : found)
+    // A program's window holds no windows of the program's own to look for.
+    for (auto id : windowsWhere ([&] (::Window w)
+                                 {
+                                     const auto pid = cardinal (x->display, w, x->pid);
+                                     return pid && (pid_t) *pid == process;
+                                 },
+                                 true))
         if (auto w = window (id))
             windows.push_back (*w);
     std::stable_sort (windows.begin(), windows.end(), [] (const XWindow& a, const XWindow& b)
@@ -468,25 +482,6 @@ std::optional<XWindow> Desktop::viewableWindowOf (pid_t process, const juce::Str
     return {};
 }
 
-namespace
-{
-// Every window below `window` whose title is `title`.
-void collectTitled (Display* display, ::Window window, Atom netName, Atom utf8, const juce::String& title,
-                    std::vector<::Window>& found)
-{
-    if (titleOf (display, window, netName, utf8) == title)
-        found.push_back (window);
-    ::Window root, parent;
-    ::Window* children = nullptr;
-    unsigned int count = 0;
-    if (! XQueryTree (display, window, &root, &parent, &children, &count))
-        return;
-    for (unsigned int i = 0; i < count; ++i)
-        collectTitled (display, children[i], netName, utf8, title, found);
-    if (children != nullptr)
-        XFree (children);
-}
-} // namespace
 
 std::vector<XWindow> Desktop::windowsTitled (const juce::String& title)
 {
@@ -494,14 +489,7 @@ std::vector<XWindow> Desktop::windowsTitled (const juce::String& title)
     if (x == nullptr)
         return windows;
 
-    std::vector<::Window> found;
-    errorsSeen = 0;
-    auto* previous = XSetErrorHandler (countError);
-    collectTitled (x->display, x->root, x->netName, x->utf8, title, found);
-    XSync (x->display, False);
-    XSetErrorHandler (previous);
-
-    for (auto id : found)
+    for (auto id : windowsWhere ([&] (::Window w) { return titleOf (x->display, w, x->netName, x->utf8) == title; }, false))
         if (auto w = window (id); w && w->viewable && ! w->overrideRedirect)
             windows.push_back (*w);
     return windows;

@@ -136,6 +136,9 @@ private:
     bool keyboardIsWithinWindowAt (juce::Point<int> position);
     unsigned int keycodeFor (unsigned long keysym, bool& needsShift);
     void sendKey (unsigned int keycode, bool down);
+    // The windows below the root that `takes`, looked for through the whole
+    // tree (or not below one taken); windows that go meanwhile are passed over.
+    std::vector<unsigned long> windowsWhere (const std::function<bool (unsigned long)>& takes, bool notBelowATakenOne);
 
     Options options;
     juce::String display;

@@ -519,6 +519,27 @@ bool ProgramRun::anyThreadRunnable()
     return false;
 }
 
+bool ProgramRun::processorStandsStill (int& firstTicks, int& stillSamples)
+{
+    // Processor time is counted in ticks of 10 ms: the program waits when at
+    // most a tick went by over 300 ms (a render that a timer starts a moment
+    // after an edit is not missed) and none of its threads was found waiting
+    // for a processor meanwhile (on a loaded machine a render may get little
+    // of one).
+    const auto ticks = cpuTicks();
+    if (firstTicks < 0 || ticks - firstTicks > 1 || anyThreadRunnable())
+    {
+        firstTicks = ticks;
+        stillSamples = 0;
+    }
+    if (++stillSamples < 7)
+    {
+        std::this_thread::sleep_for (50ms);
+        return false;
+    }
+    return true;
+}
+
 bool ProgramRun::waitUntilIdle (std::chrono::milliseconds limit)
 {
     int firstTicks = -1, stillSamples = 0;
@@ -527,22 +548,8 @@ bool ProgramRun::waitUntilIdle (std::chrono::milliseconds limit)
     {
         if (! isRunning())
             return true;
-        const auto ticks = cpuTicks();
-        // Processor time is counted in ticks of 10 ms: the program waits
-        // when at most a tick went by over 300 ms (a render that a timer
-        // starts a moment after an edit is not missed) and none of its
-        // threads was found waiting for a processor meanwhile (on a loaded
-        // machine a render may get little of one).
-        if (firstTicks < 0 || ticks - firstTicks > 1 || anyThreadRunnable())
-        {
-            firstTicks = ticks;
-            stillSamples = 0;
-        }
-        if (++stillSamples < 7)
-        {
-            std::this_thread::sleep_for (50ms);
+        if (! processorStandsStill (firstTicks, stillSamples))
             return false;
-        }
         // Nothing modal is up, and the menus are not greyed as they are
         // while the program works.
         const auto map = screen (limit);
@@ -586,17 +593,8 @@ bool ProgramRun::waitUntilStill (std::chrono::milliseconds limit)
     {
         if (! isRunning())
             return true;
-        const auto ticks = cpuTicks();
-        if (firstTicks < 0 || ticks - firstTicks > 1 || anyThreadRunnable())
-        {
-            firstTicks = ticks;
-            stillSamples = 0;
-        }
-        if (++stillSamples < 7)
-        {
-            std::this_thread::sleep_for (50ms);
+        if (! processorStandsStill (firstTicks, stillSamples))
             return false;
-        }
         return askForTheMap (limit).has_value();
     }, limit);
     if (! still || ! isRunning())

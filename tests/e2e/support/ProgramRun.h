@@ -157,6 +157,10 @@ private:
     int cpuTicks();
     // Whether a thread of the program runs or waits for a processor now.
     bool anyThreadRunnable();
+    // One look at the program's processor time, the looks before counted in
+    // the two (start them at -1 and 0); true once it has stood still for
+    // 300 ms, after a pause of 50 ms when not.
+    bool processorStandsStill (int& firstTicks, int& stillSamples);
 
     ProgramUser& user;
     juce::File mapFile, out, err;
