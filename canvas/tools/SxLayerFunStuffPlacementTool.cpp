@@ -244,6 +244,9 @@ void SxLayerFunStuffPlacementTool::layerChanged()
 void SxLayerFunStuffPlacementTool::setSelected (bool shouldBeSelected)
 {
     SxTool::setSelected (shouldBeSelected);
+    // Put away and taken up again (an undo puts the tool away while it makes
+    // the layers anew): no item is framed until the pointer moves onto one.
+    layerHoverItem = nullptr;
     if (shouldBeSelected)
         rebuildItemsFrame();
 }
@@ -318,8 +321,26 @@ void SxLayerFunStuffPlacementTool::itemSearch (bool ctrl, std::vector<Entry>& en
     repaintCanvas();
 }
 
+bool SxLayerFunStuffPlacementTool::pointerMovesFrom (SxFloatPoint viewPosition)
+{
+    const bool moves = ! pointerSeen || viewPosition.x != lastPointerView.x || viewPosition.y != lastPointerView.y;
+    lastPointerView = viewPosition;
+    pointerSeen = true;
+    return moves;
+}
+
+void SxLayerFunStuffPlacementTool::notePointer (const juce::MouseEvent& e) { pointerMovesFrom (viewPoint (e)); }
+
 void SxLayerFunStuffPlacementTool::mouseDown (const juce::MouseEvent& e)
 {
+    // The hover frame is the pointer's while no button is down.
+    notePointer (e);
+    if (layerHoverItem != nullptr)
+    {
+        layerHoverItem = nullptr;
+        repaintCanvas();
+    }
+
     if (keyNudging)
     {
         mode = modeNone;
@@ -480,6 +501,7 @@ void SxLayerFunStuffPlacementTool::mouseDown (const juce::MouseEvent& e)
 
 void SxLayerFunStuffPlacementTool::mouseDrag (const juce::MouseEvent& e)
 {
+    notePointer (e);
     const auto p = toDocument (viewPoint (e));
     const float z = getZoom();
 
@@ -584,6 +606,7 @@ void SxLayerFunStuffPlacementTool::mouseDrag (const juce::MouseEvent& e)
 
 void SxLayerFunStuffPlacementTool::mouseUp (const juce::MouseEvent& e)
 {
+    notePointer (e);
     auto set = getItemsOfSelectedLayers();
     if (layerHost != nullptr)
         layerHost->workingSetChanged (set.size() == 1);
@@ -672,6 +695,7 @@ void SxLayerFunStuffPlacementTool::mouseUp (const juce::MouseEvent& e)
 void SxLayerFunStuffPlacementTool::mouseMove (const juce::MouseEvent& e)
 {
     pressView = viewPoint (e);
+    const bool moved = pointerMovesFrom (pressView);
     const auto p = toDocument (pressView);
     const auto entries = getEntries();
     SxFunItem* found = nullptr;
@@ -682,6 +706,14 @@ void SxLayerFunStuffPlacementTool::mouseMove (const juce::MouseEvent& e)
     for (int i = (int) entries.size() - 1; i >= 0 && found == nullptr; --i)
         if (entries[(size_t) i].item->isCurrentlyLocked && entries[(size_t) i].item->contains (p))
             found = entries[(size_t) i].item;
+
+    // The framework repeats a resting pointer's move when a key goes down or
+    // up, an overlay goes or the components change. The pointer has not
+    // moved: no item comes under it by this, so none is framed now (an undo
+    // that brings a sheet back under the pointer left at a drag's end frames
+    // nothing); a framed item that is no longer under it loses its frame.
+    if (! moved && found != layerHoverItem)
+        found = nullptr;
 
     if (found != layerHoverItem)
     {

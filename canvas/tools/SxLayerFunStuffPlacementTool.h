@@ -92,8 +92,14 @@ private:
     void drawLayerItem (juce::Graphics& g, const SxFunItem& item, bool selected, bool edgeHandles, bool locked,
                         float alpha);
     bool anyChangedSincePress (const std::vector<SxFunItem*>& items) const;
+    // Where the pointer was at the last press, drag, release or move the
+    // tool saw; whether the next move takes it somewhere else.
+    bool pointerMovesFrom (SxFloatPoint viewPosition);
+    void notePointer (const juce::MouseEvent& e);
 
     SxFunItem* primaryItem = nullptr;
+    // The item the pointer was last moved onto while no button was down,
+    // framed while the pointer is over the canvas.
     SxFunItem* layerHoverItem = nullptr;
     std::vector<SxPlacement> pressPlacements;
     bool keyNudging = false;
@@ -106,4 +112,6 @@ private:
     SxFloatPoint grabPoint, bandAnchor;
     float turnDistance = 0.0f, turnOrientation = 0.0f, turnAngle = 0.0f;
     bool pointerOver = false;
+    SxFloatPoint lastPointerView;
+    bool pointerSeen = false;
 };

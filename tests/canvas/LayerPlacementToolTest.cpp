@@ -341,4 +341,107 @@ TEST_F (LayerToolFixture, DeleteKeyAndButtonsReachTheLayersPanel)
     gesture.click (400, 350); // reset
     EXPECT_EQ (first.resets, (std::vector<SxFunItem*> { &item }));
 }
+
+// The canvas as it shows with the tool current and the pointer over it.
+juce::Image paintWithPointerOver (TestCanvas& canvas, SxLayerFunStuffPlacementTool& tool)
+{
+    canvas.currentTool = &tool;
+    juce::Image image (juce::Image::ARGB, canvas.getWidth(), canvas.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        canvas.paintEntireComponent (g, false);
+    }
+    canvas.currentTool = nullptr;
+    return image;
+}
+
+int differingPixels (const juce::Image& a, const juce::Image& b)
+{
+    int count = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                ++count;
+    return count;
+}
+
+// A second layer's item, not selected, away from the pointer at first:
+// view (850, 150) to (950, 250). The pointer rests at view (700, 500) over
+// no item. The framework repeats a resting pointer's move when a key goes
+// down or up, an overlay goes or the components change.
+struct HoverFixture : LayerToolFixture
+{
+    HoverFixture() : second (panel.addLayer()), other (second.add ({ 800, 150 }, { 100, 100 }))
+    {
+        tool.setSelected (true);
+        tool.mouseEnter (makeEvent (canvas, { 150, 600 }, { 150, 600 }));
+        tool.mouseMove (makeEvent (canvas, { 150, 600 }, { 150, 600 }));
+        bare = paintWithPointerOver (canvas, tool);
+        restAt ({ 700, 500 });
+    }
+    ~HoverFixture() override { tool.setSelected (false); }
+
+    void restAt (juce::Point<float> view)
+    {
+        resting = view;
+        tool.mouseMove (makeEvent (canvas, view, view));
+    }
+    void repeatedMove() { tool.mouseMove (makeEvent (canvas, resting, resting)); }
+    // The other item under the resting pointer (an undo brought it back).
+    void bringUnderThePointer()
+    {
+        other.center = { resting.x - 100.0f, resting.y - 50.0f };
+        other.update();
+    }
+    bool framed() { return differingPixels (paintWithPointerOver (canvas, tool), bare) > 100; }
+
+    FakeItemLayer& second;
+    SxFunItem& other;
+    juce::Image bare;
+    juce::Point<float> resting;
+};
+
+TEST_F (HoverFixture, AnItemThatCameUnderTheRestingPointerIsNotFramed)
+{
+    bringUnderThePointer();
+    repeatedMove();
+    EXPECT_FALSE (framed()) << "the repeated move of a resting pointer framed the item that came under it";
+
+    // Moved onto it, the pointer frames it; the item leaving the resting
+    // pointer takes its frame along.
+    restAt (resting + juce::Point<float> (5, 0));
+    EXPECT_TRUE (framed()) << "the item the pointer was moved onto has no frame";
+    other.center = { 800, 150 };
+    other.update();
+    repeatedMove();
+    EXPECT_FALSE (framed()) << "the item that left the resting pointer kept its frame";
+}
+
+TEST_F (HoverFixture, APressTakesTheFrameAway)
+{
+    bringUnderThePointer();
+    restAt (resting + juce::Point<float> (5, 0));
+    ASSERT_TRUE (framed());
+    // A click on the other item selects its layer; the first one is selected
+    // again afterwards (in the panel): the pointer has not moved since.
+    gesture.click (resting.x, resting.y);
+    ASSERT_TRUE (second.selected);
+    second.selected = false;
+    first.selected = true;
+    repeatedMove();
+    EXPECT_FALSE (framed()) << "the frame from before the press came back with the repeated move";
+}
+
+TEST_F (HoverFixture, TheToolTakenUpAgainFramesNothingUntilThePointerMoves)
+{
+    bringUnderThePointer();
+    restAt (resting + juce::Point<float> (5, 0));
+    ASSERT_TRUE (framed());
+    // An undo puts the tool away while it makes the layers anew.
+    tool.setSelected (false);
+    tool.setSelected (true);
+    EXPECT_FALSE (framed());
+    repeatedMove();
+    EXPECT_FALSE (framed());
+}
 } // namespace
