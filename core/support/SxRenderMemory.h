@@ -90,7 +90,9 @@ juce::int64 getMemoryForDocument (juce::int64 heldEstimate);
 // "Background" sheet) 36 to 44, a text's 15 to 19, a shape's 15 to 18, a
 // tape strip's 15 to 19, an object's 3 to 9; during the save of a 6000 x
 // 4000 photo 28 to 62 MB a sheet more, of an 8000 x 6000 one 102, an object
-// next to nothing. Each kind's estimate is 5 to 47 % above its share.
+// next to nothing. Each kind's estimate is 5 to 47 % above its share (an
+// object's, 9 MB at that preview, at the top of its range: the document
+// around it holds the rest of the margin).
 struct SxLayerMemoryCost
 {
     double bytesPerPreviewPixel = 0.0;
@@ -140,7 +142,7 @@ struct SxLayerKindMemory
 // counts as one that has.
 constexpr SxLayerKindMemory sxSheetLayerMemory { 12.0, 40.0, 3.0, (juce::int64) 4 << 20 };
 constexpr SxLayerKindMemory sxTapeLayerMemory { 24.0, 0.0, 2.0, (juce::int64) 4 << 20 };
-constexpr SxLayerKindMemory sxObjectLayerMemory { 12.0, 0.0, 0.5, (juce::int64) 3 << 20 };
+constexpr SxLayerKindMemory sxObjectLayerMemory { 5.0, 0.0, 0.5, (juce::int64) 3 << 20 };
 
 // The document itself beside its layers and its full-size render (whose
 // own threads and buffers count the render thread and the preview's
