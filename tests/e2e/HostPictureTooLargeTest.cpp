@@ -102,9 +102,10 @@ TEST_P (HostPictureTooLarge, IsRefusedInWordsOneBoxAtATimeAndTheHostHearsNothing
     else
     {
         // Openbox puts the close button at the right end of the title bar,
-        // ten pixels in from the frame's corner.
+        // ten pixels in from the frame's corner. (The keyboard stays with
+        // the notice, as the program gives it back there.)
         const auto frame = window->content;
-        hand.click ({ frame.getRight() - 10, frame.getY() - 10 });
+        hand.clickFrameButton ({ frame.getRight() - 10, frame.getY() - 10 });
     }
 
     // The run ends; had a question come up instead, it is named.

@@ -167,6 +167,22 @@ TEST_F (PhotoOverTheDocument, WithASheetSelectedTheNewSheetGoesDirectlyAboveIt)
     auto* background = stack.getLayer (1);
     auto* first = stack.getLayer (2);
     ASSERT_EQ (first->name, "first");
+    // The first sheet made small in the top left corner: a sheet comes in
+    // with its middle in the middle three fifths of the document, so the
+    // second one shows beside it wherever it falls, under it or not.
+    auto* firstSheet = dynamic_cast<Ripify*> (first);
+    ASSERT_NE (firstSheet, nullptr);
+    const float w = (float) c.getPreviewImage()->width, h = (float) c.getPreviewImage()->height;
+    for (auto* placement : { (SxTransform*) &firstSheet->getRipItem(), (SxTransform*) &firstSheet->getBackgroundItem() })
+    {
+        placement->scale = { w * 0.2f, h * 0.2f };
+        placement->orientation = 0.0;
+        placement->center = { w * 0.1f, h * 0.1f };
+        placement->update();
+    }
+    stack.invalidateFrom (first, false);
+    c.requestRender();
+    settle();
 
     c.selectLayerRow (background, false);
     settle();

@@ -674,6 +674,14 @@ bool Desktop::click (juce::Point<int> position, int button)
     return keyboardThere;
 }
 
+void Desktop::clickFrameButton (juce::Point<int> position)
+{
+    moveTo (position);
+    press();
+    std::this_thread::sleep_for (30ms);
+    release();
+}
+
 bool Desktop::doubleClick (juce::Point<int> position)
 {
     if (! click (position))

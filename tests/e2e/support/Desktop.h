@@ -117,6 +117,10 @@ public:
     // failure) when the window clicked never got the keyboard, as a window
     // manager gives it to a window clicked.
     bool click (juce::Point<int> position, int button = 1);
+    // A click on a button of a window's frame (its close button): the
+    // window manager acts on it, and the keyboard goes where the programs
+    // put it (a program whose notice is up gives it back to the notice).
+    void clickFrameButton (juce::Point<int> position);
     bool doubleClick (juce::Point<int> position);
     // Presses at `from`, moves in steps to `to` and lets go there.
     void drag (juce::Point<int> from, juce::Point<int> to, int steps = 12);

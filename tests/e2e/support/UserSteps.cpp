@@ -32,6 +32,14 @@ bool Hand::clickOn (const std::function<const ScreenItem* (const ScreenMap&)>& f
     return where && click (*where);
 }
 
+bool Hand::clickFrameButton (juce::Point<int> position)
+{
+    at = position;
+    user.screen().clickFrameButton (position);
+    pause();
+    return run.isRunning();
+}
+
 bool Hand::doubleClick (juce::Point<int> position)
 {
     at = position;

@@ -30,6 +30,8 @@ public:
     // (ProgramRun::placeOf); false (and a failure) when it never shows.
     bool clickOn (const std::function<const ScreenItem* (const ScreenMap&)>& find, const juce::String& what);
     bool doubleClick (juce::Point<int> position);
+    // As Desktop::clickFrameButton; false when the program has ended.
+    bool clickFrameButton (juce::Point<int> position);
     // Presses at `from`, moves there in steps and lets go.
     bool drag (juce::Point<int> from, juce::Point<int> to);
     // As Desktop::key and Desktop::type.
