@@ -4,61 +4,10 @@
 
 #include "tests/e2e/support/UserSteps.h"
 
-#include <algorithm>
-
 namespace lumetra::e2e
 {
 namespace
 {
-// The middles of the white handles (discs) the placement tool draws: the
-// places where a 5 x 5 square is pure white, one point a handle.
-std::vector<juce::Point<int>> whiteHandles (const juce::Image& picture)
-{
-    const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readOnly);
-    const auto white = [&] (int x, int y)
-    {
-        const auto c = pixels.getPixelColour (x, y);
-        return c.getRed() >= 250 && c.getGreen() >= 250 && c.getBlue() >= 250;
-    };
-    std::vector<std::pair<juce::Point<int>, int>> blobs; // sum, count
-    for (int y = 2; y < picture.getHeight() - 2; ++y)
-        for (int x = 2; x < picture.getWidth() - 2; ++x)
-        {
-            bool solid = true;
-            for (int dy = -2; dy <= 2 && solid; ++dy)
-                for (int dx = -2; dx <= 2 && solid; ++dx)
-                    solid = white (x + dx, y + dy);
-            if (! solid)
-                continue;
-            const juce::Point<int> p (x, y);
-            auto blob = std::find_if (blobs.begin(), blobs.end(),
-                                      [&] (const auto& b) { return (b.first / b.second).getDistanceFrom (p) < 8; });
-            if (blob == blobs.end())
-                blobs.push_back ({ p, 1 });
-            else
-            {
-                blob->first += p;
-                ++blob->second;
-            }
-        }
-    std::vector<juce::Point<int>> handles;
-    for (const auto& b : blobs)
-        handles.push_back (b.first / b.second);
-    return handles;
-}
-
-// The rectangle between the outermost handles (top left and bottom right).
-juce::Rectangle<int> frameOf (const juce::Image& canvas)
-{
-    const auto handles = whiteHandles (canvas);
-    if (handles.size() < 2)
-        return {};
-    const auto sum = [] (juce::Point<int> p) { return p.x + p.y; };
-    const auto [first, last] = std::minmax_element (handles.begin(), handles.end(),
-                                                    [&] (auto a, auto b) { return sum (a) < sum (b); });
-    return juce::Rectangle<int>::leftTopRightBottom (first->x, first->y, last->x, last->y);
-}
-
 class GroupMoveUndo : public StartedOnAPhoto
 {
 };
@@ -83,7 +32,7 @@ TEST_F (GroupMoveUndo, LeavesNoFrameOnTheSheetThatCameBackUnderThePointer)
     juce::Rectangle<int> picture; // on the screen
     ASSERT_TRUE (waitUntil ([&]
     {
-        picture = frameOf (user.screen().grab (canvas)) + canvas.getPosition();
+        picture = placementFrameOf (user.screen().grab (canvas)).value_or (juce::Rectangle<int>()) + canvas.getPosition();
         return picture.getWidth() > canvas.getWidth() / 3 && picture.getHeight() > canvas.getHeight() / 3;
     }, 10s)) << "Ctrl+A drew no frame around the whole picture";
     ASSERT_TRUE (run->waitUntilIdle());

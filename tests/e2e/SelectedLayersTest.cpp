@@ -12,69 +12,6 @@ namespace lumetra::e2e
 {
 namespace
 {
-// The middles of the white handles (discs) the placement tool draws over
-// the picture: the places where a 5 x 5 square is pure white, gathered into
-// one point a handle.
-std::vector<juce::Point<int>> whiteHandles (const juce::Image& picture)
-{
-    const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readOnly);
-    const auto white = [&] (int x, int y)
-    {
-        const auto c = pixels.getPixelColour (x, y);
-        return c.getRed() >= 250 && c.getGreen() >= 250 && c.getBlue() >= 250;
-    };
-
-    struct Blob
-    {
-        juce::Point<int> sum;
-        int count = 0;
-        juce::Point<int> middle() const { return sum / count; }
-    };
-    std::vector<Blob> blobs;
-    for (int y = 2; y < picture.getHeight() - 2; ++y)
-        for (int x = 2; x < picture.getWidth() - 2; ++x)
-        {
-            bool solid = true;
-            for (int dy = -2; dy <= 2 && solid; ++dy)
-                for (int dx = -2; dx <= 2 && solid; ++dx)
-                    solid = white (x + dx, y + dy);
-            if (! solid)
-                continue;
-            const juce::Point<int> p (x, y);
-            auto blob = std::find_if (blobs.begin(), blobs.end(), [&] (const Blob& b) { return b.middle().getDistanceFrom (p) < 8; });
-            if (blob == blobs.end())
-                blobs.push_back ({ p, 1 });
-            else
-            {
-                blob->sum += p;
-                ++blob->count;
-            }
-        }
-
-    std::vector<juce::Point<int>> handles;
-    for (const auto& b : blobs)
-        handles.push_back (b.middle());
-    return handles;
-}
-
-// The frame around the whole picture (the "Background" sheet is one of the
-// layers): its top-left and bottom-right handles, the outermost ones.
-struct Frame
-{
-    juce::Point<int> topLeft, bottomRight;
-};
-
-std::optional<Frame> frameOf (const juce::Image& canvas)
-{
-    const auto handles = whiteHandles (canvas);
-    if (handles.size() < 2)
-        return {};
-    const auto sum = [] (juce::Point<int> p) { return p.x + p.y; };
-    const auto [first, last] = std::minmax_element (handles.begin(), handles.end(),
-                                                    [&] (auto a, auto b) { return sum (a) < sum (b); });
-    return Frame { *first, *last };
-}
-
 // A user's document of four layers: the photo's "Background" sheet and three
 // pictures dropped on it.
 class FourLayers : public StartedOnAPhoto
@@ -129,7 +66,7 @@ TEST_F (FourLayers, ArrowKeysMoveEveryLayerWithItsFrameAndLeaveTheListWhereItIs)
     ASSERT_TRUE (run->waitUntilIdle());
     const auto listBefore = run->screen();
     ASSERT_TRUE (listBefore && listBefore->named ("layerContainer"));
-    const auto before = frameOf (user.screen().grab (canvas));
+    const auto before = placementFrameOf (user.screen().grab (canvas));
     ASSERT_TRUE (before) << "no frame around the selected layers";
 
     // Each press moves them a pixel of the document's preview, whose longer
@@ -144,12 +81,12 @@ TEST_F (FourLayers, ArrowKeysMoveEveryLayerWithItsFrameAndLeaveTheListWhereItIs)
     EXPECT_EQ (listAfter->named ("layerContainer")->bounds, listBefore->named ("layerContainer")->bounds)
         << "the layers list scrolled";
 
-    const auto after = frameOf (user.screen().grab (canvas));
+    const auto after = placementFrameOf (user.screen().grab (canvas));
     ASSERT_TRUE (after) << "no frame around the selected layers after the keys";
     // The preview shows at the zoom its frame's width tells.
-    const double zoom = (before->bottomRight.x - before->topLeft.x) / 1101.0;
+    const double zoom = (before->getRight() - before->getX()) / 1101.0;
     const int expected = juce::roundToInt (presses * zoom);
-    const auto moved = after->topLeft - before->topLeft;
+    const auto moved = after->getTopLeft() - before->getTopLeft();
     if (std::abs (moved.y - expected) > 2 || std::abs (moved.x) > 2)
         run->keepScreenshot ("frame-after-the-keys");
     EXPECT_NEAR (moved.y, expected, 2) << "the frame's corner moved " << moved.toString() << " on the screen";

@@ -379,4 +379,56 @@ double shareAlike (const juce::Image& a, const juce::Image& b, juce::Rectangle<i
         }
     return (double) alike / (double) (area.getWidth() * area.getHeight());
 }
+std::vector<juce::Point<int>> whiteHandles (const juce::Image& canvas)
+{
+    const juce::Image::BitmapData pixels (canvas, juce::Image::BitmapData::readOnly);
+    const auto white = [&] (int x, int y)
+    {
+        const auto c = pixels.getPixelColour (x, y);
+        return c.getRed() >= 250 && c.getGreen() >= 250 && c.getBlue() >= 250;
+    };
+
+    struct Blob
+    {
+        juce::Point<int> sum;
+        int count = 0;
+        juce::Point<int> middle() const { return sum / count; }
+    };
+    std::vector<Blob> blobs;
+    for (int y = 2; y < canvas.getHeight() - 2; ++y)
+        for (int x = 2; x < canvas.getWidth() - 2; ++x)
+        {
+            bool solid = true;
+            for (int dy = -2; dy <= 2 && solid; ++dy)
+                for (int dx = -2; dx <= 2 && solid; ++dx)
+                    solid = white (x + dx, y + dy);
+            if (! solid)
+                continue;
+            const juce::Point<int> p (x, y);
+            auto blob = std::find_if (blobs.begin(), blobs.end(), [&] (const Blob& b) { return b.middle().getDistanceFrom (p) < 8; });
+            if (blob == blobs.end())
+                blobs.push_back ({ p, 1 });
+            else
+            {
+                blob->sum += p;
+                ++blob->count;
+            }
+        }
+
+    std::vector<juce::Point<int>> handles;
+    for (const auto& b : blobs)
+        handles.push_back (b.middle());
+    return handles;
+}
+
+std::optional<juce::Rectangle<int>> placementFrameOf (const juce::Image& canvas)
+{
+    const auto handles = whiteHandles (canvas);
+    if (handles.size() < 2)
+        return {};
+    const auto sum = [] (juce::Point<int> p) { return p.x + p.y; };
+    const auto [first, last] = std::minmax_element (handles.begin(), handles.end(),
+                                                    [&] (auto a, auto b) { return sum (a) < sum (b); });
+    return juce::Rectangle<int>::leftTopRightBottom (first->x, first->y, last->x, last->y);
+}
 } // namespace lumetra::e2e

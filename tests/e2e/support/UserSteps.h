@@ -150,4 +150,12 @@ bool answerCrashMessage (ProgramUser& user, pid_t crashed);
 // The share of pixels of `area` (in both pictures' coordinates) that differ
 // by at most `tolerance` in every colour channel.
 double shareAlike (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area, int tolerance);
+
+// The middles of the white handles (discs) the placement tool draws over the
+// canvas: the places where a 5 x 5 square is pure white, one point a handle.
+std::vector<juce::Point<int>> whiteHandles (const juce::Image& canvas);
+
+// The frame the placement tool draws around the selected layers, between
+// its outermost handles (top left and bottom right); none without two.
+std::optional<juce::Rectangle<int>> placementFrameOf (const juce::Image& canvas);
 } // namespace lumetra::e2e
