@@ -30,6 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         static const juce::File file = juce::File::createTempFile (".pre");
         file.replaceWithData (bytes, length);
         picture = sideCar ? PresetPreviews::loadPicture (file) : PresetPreviews::loadEmbeddedPreview (file);
+        // Gone before the next input: the last one leaves nothing behind.
+        file.deleteFile();
     }
 
     if (picture.isValid() && (picture.getWidth() <= 0 || picture.getHeight() <= 0))

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     SxRef<SxImageRgbaBytes> image (loadTiffFromMemory (data, size));
 
-    // One file of this process's own, written anew for each input.
+    // One file of this process's own, written for each input.
     static const juce::File file = juce::File::getSpecialLocation (juce::File::tempDirectory)
                                        .getChildFile ("fuzz-tiff-" + juce::String ((int) getpid()) + ".tif");
     if (file.replaceWithData (data, size))
@@ -33,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             juce::String readError;
             SxRef<SxImageRgbaBytes> fromFile (decodeTiffFile (reader, file.getFullPathName(), &resolution, &readError));
         }
+        // Gone before the next input: the last one leaves nothing behind.
+        file.deleteFile();
     }
     return 0;
 }
