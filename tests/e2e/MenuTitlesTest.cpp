@@ -116,6 +116,11 @@ TEST_P (MenuTitle, OneClickOpensTheMenuAndItStaysOpen)
 
         screen.key ("Escape");
         ASSERT_TRUE (p.run->waitForScreen ([] (const ScreenMap& m) { return ! fileMenuShows (m); }));
+        // A closed menu gives the keyboard back to its window: the program
+        // asks the window manager for it once the menu is gone, a moment
+        // after the menu leaves the screen. The user's next click follows
+        // that, as a hand's does.
+        ASSERT_TRUE (p.run->waitUntilStill());
     }
 }
 

@@ -522,17 +522,20 @@ bool ProgramRun::anyThreadRunnable()
 bool ProgramRun::processorStandsStill (int& firstTicks, int& stillSamples)
 {
     // Processor time is counted in ticks of 10 ms: the program waits when at
-    // most a tick went by over 300 ms (a render that a timer starts a moment
-    // after an edit is not missed) and none of its threads was found waiting
-    // for a processor meanwhile (on a loaded machine a render may get little
-    // of one).
+    // most a tick went by over 700 ms and none of its threads was found
+    // waiting for a processor meanwhile (on a loaded machine a render may get
+    // little of one). The program does some of its answer to a step later:
+    // a layer just added is first drawn 550 ms after the add, and the
+    // controls are off while it is (a click or key then goes nowhere). A
+    // user acts once that is on the screen; a shorter stillness ended
+    // before it began.
     const auto ticks = cpuTicks();
     if (firstTicks < 0 || ticks - firstTicks > 1 || anyThreadRunnable())
     {
         firstTicks = ticks;
         stillSamples = 0;
     }
-    if (++stillSamples < 7)
+    if (++stillSamples < 15)
     {
         std::this_thread::sleep_for (50ms);
         return false;

@@ -108,11 +108,11 @@ public:
     std::optional<ScreenItem> waitForTitled (const juce::String& title, std::chrono::milliseconds limit = 10s,
                                              bool enabled = true);
     // Waits until the program waits for the user: its processor time stands
-    // still for 300 ms, nothing modal is up and its menus are not greyed (as
+    // still for 700 ms, nothing modal is up and its menus are not greyed (as
     // they are while it renders).
     bool waitUntilIdle (std::chrono::milliseconds limit = 30s);
     // Waits until what the program was last asked to do is done and drawn:
-    // its processor time stands still for 300 ms with none of its threads
+    // its processor time stands still for 700 ms with none of its threads
     // running or waiting for a processor, and it answers what the screen
     // shows. Unlike waitUntilIdle, a notice, a question, a menu or a held
     // button may be up: what was handed to it before has been taken in.
@@ -159,7 +159,7 @@ private:
     bool anyThreadRunnable();
     // One look at the program's processor time, the looks before counted in
     // the two (start them at -1 and 0); true once it has stood still for
-    // 300 ms, after a pause of 50 ms when not.
+    // 700 ms, after a pause of 50 ms when not.
     bool processorStandsStill (int& firstTicks, int& stillSamples);
 
     ProgramUser& user;
