@@ -213,6 +213,12 @@ bool chooseFont (Hand& hand, const juce::String& font)
                 return &item;
         return nullptr;
     };
+    if (! hand.program().waitForScreen ([&] (const ScreenMap& m) { return entryOf (m) != nullptr; }))
+    {
+        ADD_FAILURE() << "the click on the font box opened no list of fonts";
+        return false;
+    }
+    const auto shown = std::chrono::steady_clock::now();
     if (! wheelUntilWhole (hand, "the entry " + font, entryOf,
                            [entryOf] (const ScreenMap& m) -> const ScreenItem*
                            {
@@ -221,7 +227,10 @@ bool chooseFont (Hand& hand, const juce::String& font)
                            }))
         return false;
     const auto entry = waitForStill (hand.program(), entryOf);
-    if (! entry || ! hand.click (entry->centre()))
+    if (! entry)
+        return false;
+    std::this_thread::sleep_until (shown + listOpeningPress);
+    if (! hand.click (entry->centre()))
         return false;
     return hand.program().waitForScreen ([&] (const ScreenMap& m)
     {

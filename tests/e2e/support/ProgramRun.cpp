@@ -481,12 +481,10 @@ bool ProgramRun::chooseMenu (const juce::String& menu, const juce::String& entry
     const auto shown = std::chrono::steady_clock::now();
 
     // The hand goes to the entry, and the click comes once the menu has
-    // been open for longer than a press that opened it lasts: the framework
-    // takes a release within 250 ms of a menu's opening as the end of the
-    // press on its title, not as a choice.
+    // been open for longer than a press that opened it lasts.
     auto& screen = user.screen();
     screen.moveTo (*where);
-    std::this_thread::sleep_until (shown + 300ms);
+    std::this_thread::sleep_until (shown + listOpeningPress);
     return screen.click (*where);
 }
 

@@ -25,6 +25,11 @@
 
 namespace lumetra::e2e
 {
+// How long after a list (a menu, a box's list) shows a hand's click into it
+// comes at the soonest: the framework takes a release within 250 ms of a
+// list's opening as the end of the press that opened it, not as a choice.
+inline constexpr std::chrono::milliseconds listOpeningPress { 300 };
+
 // One showing component, as the screen map tells it.
 struct ScreenItem
 {
