@@ -517,23 +517,25 @@ bool ProgramRun::anyThreadRunnable()
     return false;
 }
 
-bool ProgramRun::processorStandsStill (int& firstTicks, int& stillSamples)
+bool ProgramRun::processorStandsStill (int& firstTicks, int& stillSamples, Rest rest)
 {
-    // Processor time is counted in ticks of 10 ms: the program waits when at
-    // most a tick went by over 700 ms and none of its threads was found
-    // waiting for a processor meanwhile (on a loaded machine a render may get
-    // little of one). The program does some of its answer to a step later:
-    // a layer just added is first drawn 550 ms after the add, and the
-    // controls are off while it is (a click or key then goes nowhere). A
-    // user acts once that is on the screen; a shorter stillness ended
-    // before it began.
+    // Processor time is counted in ticks of 10 ms: the program stands still
+    // when little of it went by over the span (a tick over 300 ms, two over
+    // 700 ms: what its timers do while it waits) and none of its threads was
+    // found waiting for a processor meanwhile (on a loaded machine a render
+    // may get little of one).
+    const bool waiting = rest == Rest::forTheUser;
     const auto ticks = cpuTicks();
-    if (firstTicks < 0 || ticks - firstTicks > 1 || anyThreadRunnable())
+    if (firstTicks < 0 || ticks - firstTicks > (waiting ? 2 : 1) || anyThreadRunnable())
     {
         firstTicks = ticks;
         stillSamples = 0;
     }
-    if (++stillSamples < 15)
+    // Samples 50 ms apart. The program does some of its answer to a step
+    // later: a layer just added is first drawn 550 ms after the add, with
+    // the controls off while it is (a click or key then goes nowhere). A
+    // program that waits for the user has stood still for longer than that.
+    if (++stillSamples < (waiting ? 15 : 7))
     {
         std::this_thread::sleep_for (50ms);
         return false;
@@ -549,7 +551,7 @@ bool ProgramRun::waitUntilIdle (std::chrono::milliseconds limit)
     {
         if (! isRunning())
             return true;
-        if (! processorStandsStill (firstTicks, stillSamples))
+        if (! processorStandsStill (firstTicks, stillSamples, Rest::forTheUser))
             return false;
         // Nothing modal is up, and the menus are not greyed as they are
         // while the program works.
@@ -594,7 +596,7 @@ bool ProgramRun::waitUntilStill (std::chrono::milliseconds limit)
     {
         if (! isRunning())
             return true;
-        if (! processorStandsStill (firstTicks, stillSamples))
+        if (! processorStandsStill (firstTicks, stillSamples, Rest::inputTakenIn))
             return false;
         return askForTheMap (limit).has_value();
     }, limit);

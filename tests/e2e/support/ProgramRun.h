@@ -117,7 +117,7 @@ public:
     // they are while it renders).
     bool waitUntilIdle (std::chrono::milliseconds limit = 30s);
     // Waits until what the program was last asked to do is done and drawn:
-    // its processor time stands still for 700 ms with none of its threads
+    // its processor time stands still for 300 ms with none of its threads
     // running or waiting for a processor, and it answers what the screen
     // shows. Unlike waitUntilIdle, a notice, a question, a menu or a held
     // button may be up: what was handed to it before has been taken in.
@@ -164,8 +164,14 @@ private:
     bool anyThreadRunnable();
     // One look at the program's processor time, the looks before counted in
     // the two (start them at -1 and 0); true once it has stood still for
-    // 700 ms, after a pause of 50 ms when not.
-    bool processorStandsStill (int& firstTicks, int& stillSamples);
+    // 700 ms (waiting for the user) or 300 ms (what it was handed taken in),
+    // after a pause of 50 ms when not.
+    enum class Rest
+    {
+        forTheUser,
+        inputTakenIn
+    };
+    bool processorStandsStill (int& firstTicks, int& stillSamples, Rest rest);
 
     ProgramUser& user;
     juce::File mapFile, out, err;
