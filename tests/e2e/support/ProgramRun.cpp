@@ -590,7 +590,7 @@ bool ProgramRun::waitUntilIdle (std::chrono::milliseconds limit)
 
 bool ProgramRun::waitUntilStill (std::chrono::milliseconds limit)
 {
-    // As at rest (waitUntilIdle), whatever it shows.
+    // As at rest (waitUntilIdle) over the shorter span, whatever it shows.
     int firstTicks = -1, stillSamples = 0;
     const bool still = waitUntil ([&]
     {
