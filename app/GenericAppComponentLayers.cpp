@@ -327,6 +327,38 @@ bool undoStateFits (lumetra::app::DocumentSession& session, int step)
 }
 } // namespace
 
+void GenericAppComponentLayers::placementChanged()
+{
+    auto& history = session.getUndoHistory();
+    const auto* before = undoStateAt (history.getStore(), 0);
+    if (before == nullptr)
+    {
+        layerChanged();
+        return;
+    }
+    const auto& document = session.getDocument();
+    const auto layers = lumetra::app::storedLayersMemory (
+        *before, 1, lumetra::app::storedLayersPlace (document, LayerSaveOptions::memory(), &history.getImageCache()));
+    const auto problem = lumetra::app::documentGrowthMemoryProblem (document, layers);
+    if (problem.isEmpty())
+    {
+        layerChanged();
+        return;
+    }
+    // Put back once the tool has finished with the gesture's items (the
+    // stack is made again from the state, the tool put away meanwhile).
+    juce::Component::SafePointer<GenericAppComponentLayers> self (this);
+    juce::MessageManager::callAsync ([self, state = *before]
+    {
+        if (self != nullptr)
+        {
+            restoreUndoSnapshot (self->session, self->layerManager, state);
+            self->requestRender();
+        }
+    });
+    lumetra::app::showUserAlert ("Layer Not Enlarged", "The layer was not enlarged: " + problem + ".");
+}
+
 void GenericAppComponentLayers::undo()
 {
     if (undoStateFits (session, -1))

@@ -67,6 +67,12 @@ public:
     // After each snapshot the undo image cache lets go of the pictures no
     // stored state refers to any more.
     void layerChanged() override;
+    // The placement tool's gesture: one undo step as layerChanged, unless
+    // the layers it grew take the document past the memory it may have
+    // (documentGrowthMemoryProblem against the state before the gesture):
+    // then the user is told ("Layer Not Enlarged"), the layers go back to
+    // that state and nothing is recorded.
+    void placementChanged();
     // The changes a gesture reports (a colour drag) are one undo step.
     void beginEditGesture() override { session.getUndoHistory().beginGesture(); }
     void endEditGesture() override { session.getUndoHistory().endGesture(); }

@@ -35,6 +35,13 @@ public:
     // A layer finished a change: one undo state.
     virtual void layerChanged() {}
 
+    // The placement tool's gesture (a drag, a nudge) finished with the
+    // items' new places: one undo state, as layerChanged. A host may refuse
+    // a gesture that grew the document past the memory it may have: it then
+    // tells the user, puts the layers back as they were before the gesture
+    // and records nothing.
+    virtual void placementChanged() { layerChanged(); }
+
     // True while the main component renders at full resolution.
     virtual bool isRenderingFullSize() const { return false; }
 };

@@ -25,9 +25,9 @@ namespace lumetra::app
 {
 namespace
 {
-// Whether a stored class is priced as a torn sheet: every class but the
-// tape strip and the object (a class the estimate does not know counts as
-// a sheet, the kind that takes most).
+// Whether a stored class is priced as a torn sheet by the share it covers:
+// every class but the tape strip and the object (a class the estimate does
+// not know counts as a text, the kind that takes most).
 bool isSheetClass (const juce::String& className)
 {
     return className != LayerClassNames::tape && className != LayerClassNames::object;
@@ -54,13 +54,25 @@ juce::int64 layerOwnPictureBytes (const Layer& layer, juce::Array<const void*>& 
     return bytes;
 }
 
-SxLayerMemoryCost layerMemoryCost (const juce::String& className)
+namespace
+{
+// The kind a stored class is priced as: a class the estimate does not know
+// as a text, the kind that takes most.
+const SxLayerKindMemory& kindMemory (const juce::String& className)
 {
     if (className == LayerClassNames::tape)
-        return sxTapeLayerMemory.anywhere();
+        return sxTapeLayerMemory;
     if (className == LayerClassNames::object)
-        return sxObjectLayerMemory.anywhere();
-    return sxSheetLayerMemory.anywhere();
+        return sxObjectLayerMemory;
+    if (className == LayerClassNames::paper || className == LayerClassNames::shape)
+        return sxSheetLayerMemory;
+    return sxTextLayerMemory;
+}
+} // namespace
+
+SxLayerMemoryCost layerMemoryCost (const juce::String& className)
+{
+    return kindMemory (className).anywhere();
 }
 
 SxLayerMemoryCost layerMemoryCost (const juce::String& className, SxFloatPoint sheetSize, int previewWidth, int previewHeight)
@@ -68,7 +80,7 @@ SxLayerMemoryCost layerMemoryCost (const juce::String& className, SxFloatPoint s
     if (! isSheetClass (className) || previewWidth <= 0 || previewHeight <= 0)
         return layerMemoryCost (className);
     const double share = std::abs ((double) sheetSize.x * (double) sheetSize.y) / ((double) previewWidth * (double) previewHeight);
-    return sxSheetLayerMemory.covering (std::isfinite (share) ? share : 1.0);
+    return kindMemory (className).covering (std::isfinite (share) ? share : 1.0);
 }
 
 SxLayerMemoryCost layerMemoryCost (const Layer& layer, int previewWidth, int previewHeight)
@@ -252,7 +264,25 @@ juce::String documentChangeMemoryProblem (const Document& document, const Layers
     changed.layers = juce::jmax (0, after.layers);
     changed.layerCosts = after.costs;
     changed.layerPictureBytes = juce::jmax<juce::int64> (0, after.pictureBytes);
+    // A document that needs no more than the one held takes nothing the
+    // held one does not have (whatever grew it past the memory since).
+    if (changed.needed() <= held.needed())
+        return {};
     return documentMemoryProblem (changed, held.needed());
+}
+
+juce::String documentGrowthMemoryProblem (const Document& document, const LayersMemory& before)
+{
+    const auto now = describeDocumentMemory (document);
+    if (now.width <= 0 || now.height <= 0)
+        return {};
+    auto then = now;
+    then.layers = juce::jmax (0, before.layers);
+    then.layerCosts = before.costs;
+    then.layerPictureBytes = juce::jmax<juce::int64> (0, before.pictureBytes);
+    if (now.needed() <= then.needed())
+        return {};
+    return documentMemoryProblem (now, then.needed());
 }
 
 juce::String documentAdditionMemoryProblem (const Document& document, const LayersMemory& added)

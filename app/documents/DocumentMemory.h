@@ -57,7 +57,7 @@ juce::int64 layerOwnPictureBytes (const Layer& layer, juce::Array<const void*>& 
 
 // What a layer of that stored class takes (SxLayerMemoryCost) where its
 // place is not known: a torn sheet's (paper, text, shape) over the whole
-// document, a tape strip's, an object's; any other class counts as a sheet,
+// document, a tape strip's, an object's; any other class counts as a text,
 // the kind that takes most.
 SxLayerMemoryCost layerMemoryCost (const juce::String& className);
 
@@ -111,9 +111,16 @@ SxDocumentMemory describeDocumentMemory (const Document& document);
 
 // Empty when the document, its layers above the photo replaced by `after`
 // (the layers it keeps and the ones it makes), fits in the memory the
-// process may give it (see documentMemoryProblem); otherwise why not, in the
-// words of that function.
+// process may give it (see documentMemoryProblem), or needs no more than the
+// document as it is; otherwise why not, in the words of that function.
 juce::String documentChangeMemoryProblem (const Document& document, const LayersMemory& after);
+
+// Empty when the document as it is now, its layers grown since they were
+// `before` (the state it was in before a placement gesture, priced as it
+// reads back), needs no more than it did then or fits in the memory the
+// process may give it; otherwise why not, in the words of
+// documentMemoryProblem.
+juce::String documentGrowthMemoryProblem (const Document& document, const LayersMemory& before);
 
 // The same for layers added to the document as it is.
 juce::String documentAdditionMemoryProblem (const Document& document, const LayersMemory& added);

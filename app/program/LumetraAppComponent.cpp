@@ -284,6 +284,7 @@ void LumetraAppComponent::renderRect (const SxFloatRect& rect, bool overlay)
     GenericAppComponentLayers::renderRect (rect, overlay);
 }
 void LumetraAppComponent::layerChanged() { GenericAppComponentLayers::layerChanged(); }
+void LumetraAppComponent::placementChanged() { GenericAppComponentLayers::placementChanged(); }
 
 bool LumetraAppComponent::isRenderingFullSize() const
 {

@@ -166,6 +166,7 @@ public:
     // SxToolRenderHost (and the layers' callback, which shares two calls).
     void renderRect (const SxFloatRect& documentRect, bool editingOverlay) override;
     void layerChanged() override;
+    void placementChanged() override;
     bool isRenderingFullSize() const override;
 
     // ---- the preset browser (PresetBrowserWiring) ----

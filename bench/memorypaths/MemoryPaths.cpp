@@ -4,7 +4,9 @@
 // that the peaks of its address space are the path's: the document of a
 // WIDTH x HEIGHT photo started as the product starts one (its "Background"
 // sheet), COUNT layers of KIND (paper, text, shape, tape, object) added as
-// the add menu adds them, and then, by PATH:
+// the add menu adds them (KIND "covering-text": text layers whose boxes are
+// then enlarged to cover the document, as a drag of their corners leaves
+// them), and then, by PATH:
 //   add      the adds themselves;
 //   undo     the layers above the "Background" sheet removed, and undo
 //            bringing them back from the undo state;
@@ -43,6 +45,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -78,7 +81,7 @@ long statusKilobytes (const char* key)
 
 const char* classOf (const juce::String& kind)
 {
-    if (kind == "text")
+    if (kind == "text" || kind == "covering-text")
         return LayerClassNames::text;
     if (kind == "shape")
         return LayerClassNames::shape;
@@ -92,7 +95,7 @@ const char* classOf (const juce::String& kind)
 // The i-th layer of the kind as the add menu makes and places it; a paper
 // sheet's random size and place drawn from the same spread every run (0.2
 // to 0.65 of the document a side).
-void addLayer (Document& document, const char* className, int i)
+void addLayer (Document& document, const char* className, int i, bool covering)
 {
     auto& stack = document.getLayerManager();
     const auto* preview = document.getPreview().get();
@@ -113,6 +116,17 @@ void addLayer (Document& document, const char* className, int i)
             }
         }
     }
+    if (auto* text = dynamic_cast<RipTextLayer*> (layer); text != nullptr && covering)
+    {
+        // The box over the whole preview, the background following it.
+        const SxTransform before = text->getTextItem();
+        auto& box = text->getTextItem();
+        box.scale = { (float) preview->width, (float) preview->height };
+        box.center = { (float) preview->width * 0.5f, (float) preview->height * 0.5f };
+        box.orientation = 0.0;
+        box.update();
+        text->sheetMoved (before);
+    }
     if (auto* shape = dynamic_cast<RipShapeLayer*> (layer))
         shape->applyImageStyle();
     if (auto* tape = dynamic_cast<TapeEffect*> (layer))
@@ -122,7 +136,8 @@ void addLayer (Document& document, const char* className, int i)
 
 // The document of the photo with `count` layers of the class, each added as
 // its own undo step and rendered; the estimate of the last add's check.
-juce::int64 buildDocument (UndoDocument& document, int width, int height, const char* className, int count)
+juce::int64 buildDocument (UndoDocument& document, int width, int height, const char* className, int count,
+                           bool covering)
 {
     SxOpenedPicture photo;
     photo.picture = lumetra::bench::makeGradientPhoto (width, height);
@@ -142,7 +157,10 @@ juce::int64 buildDocument (UndoDocument& document, int width, int height, const 
         changed.layerCosts = after.costs;
         changed.layerPictureBytes = after.pictureBytes;
         estimate = changed.needed();
-        addLayer (document, className, i);
+        addLayer (document, className, i, covering);
+        // The document as it holds the layer (a box enlarged since its add
+        // is priced as it is).
+        estimate = std::max (estimate, describeDocumentMemory (document).needed());
         document.history.record (stack, nullptr);
         if (document.renderPreview() == nullptr)
             return -1;
@@ -162,6 +180,7 @@ SxDocumentMemory withLayers (SxDocumentMemory memory, const LayersMemory& layers
 int run (const juce::String& path, const juce::String& kind, int width, int height, int count, const juce::File& folder)
 {
     const auto* className = classOf (kind);
+    const bool covering = kind == "covering-text";
     const auto projectFile = folder.getChildFile ("document.qrp");
     const long sizeBefore = statusKilobytes ("VmSize:");
     const long residentBefore = statusKilobytes ("VmRSS:");
@@ -171,11 +190,11 @@ int run (const juce::String& path, const juce::String& kind, int width, int heig
     auto& stack = document.getLayerManager();
     if (path == "add")
     {
-        estimate = buildDocument (document, width, height, className, count);
+        estimate = buildDocument (document, width, height, className, count, covering);
     }
     else if (path == "undo")
     {
-        if (buildDocument (document, width, height, className, count) < 0)
+        if (buildDocument (document, width, height, className, count, covering) < 0)
             return 1;
         while (stack.getNumLayers() > 2)
             stack.removeLayer (stack.getLayer (stack.getNumLayers() - 1));
@@ -189,7 +208,7 @@ int run (const juce::String& path, const juce::String& kind, int width, int heig
     }
     else if (path == "write")
     {
-        if (buildDocument (document, width, height, className, count) < 0)
+        if (buildDocument (document, width, height, className, count, covering) < 0)
             return 1;
         ProjectFields fields;
         fields.originalImage = document.getBaseImage().get();

@@ -209,7 +209,7 @@ void SxLayerFunStuffPlacementTool::reportTransform (bool final)
             e->layer.client->transformChanged (this, set[i], i < pressPlacements.size() ? pressPlacements[i] : sxPlacementOf (*set[i]),
                                                r, final);
     if (final && renderHost != nullptr)
-        renderHost->layerChanged();
+        renderHost->placementChanged();
 }
 
 void SxLayerFunStuffPlacementTool::reportNudge (bool final)
@@ -230,7 +230,7 @@ void SxLayerFunStuffPlacementTool::reportNudge (bool final)
         if (auto* e = findEntry (entries, still[i]); e != nullptr && e->layer.client != nullptr)
             e->layer.client->transformChanged (this, still[i], before[i], r, final);
     if (final && renderHost != nullptr)
-        renderHost->layerChanged();
+        renderHost->placementChanged();
 }
 
 void SxLayerFunStuffPlacementTool::layerChanged()

@@ -6,6 +6,7 @@
 // object owned by the caller.
 
 #include "core/files/SxImageFormats.h"
+#include "core/images/SxJucePicture.h"
 
 #include "core/files/SxPictureFiles.h"
 #include "core/images/SxImageRgbaBytes.h"
@@ -2148,7 +2149,11 @@ bool SxJpegImageFormat::writeImageToStream (const juce::Image& image, juce::Outp
 
     juce::Image source = image;
     if (image.getFormat() != juce::Image::ARGB && image.getFormat() != juce::Image::RGB)
-        source = image.convertedToFormat (juce::Image::RGB);
+    {
+        source = sxJucePictureInFormat (image, juce::Image::RGB);
+        if (! source.isValid())
+            return false;
+    }
 
     const juce::Image::BitmapData bits (source, juce::Image::BitmapData::readOnly);
     const bool argb = source.getFormat() == juce::Image::ARGB;

@@ -5,6 +5,7 @@
 // with a destructor lives in a job object owned by the caller.
 
 #include "core/files/SxImageFormats.h"
+#include "core/images/SxJucePicture.h"
 #include "core/support/SxLargeBuffers.h"
 
 #include <png.h>
@@ -353,7 +354,11 @@ bool SxPngImageFormat::writeImageToStream (const juce::Image& image, juce::Outpu
     const bool hasAlpha = image.hasAlphaChannel();
     juce::Image source = image;
     if (image.getFormat() != juce::Image::ARGB && image.getFormat() != juce::Image::RGB)
-        source = image.convertedToFormat (juce::Image::ARGB);
+    {
+        source = sxJucePictureInFormat (image, juce::Image::ARGB);
+        if (! source.isValid())
+            return false;
+    }
 
     const juce::Image::BitmapData bits (source, juce::Image::BitmapData::readOnly);
     const RowSource rows = [&bits, hasAlpha] (int y, juce::uint8* row) { fillPngRowFromImage (bits, hasAlpha, y, row); };

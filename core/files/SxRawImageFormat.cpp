@@ -1,6 +1,7 @@
 // The raw "JRA" format: a 15-byte header and the framework's pixel rows.
 
 #include "core/files/SxImageFormats.h"
+#include "core/images/SxJucePicture.h"
 
 namespace juce
 {
@@ -99,7 +100,11 @@ bool RAWJuceImageFormat::writeImageToStream (const Image& sourceImage, OutputStr
     // Only the two layouts of the format exist in a file.
     Image image = sourceImage;
     if (image.getFormat() != Image::RGB && image.getFormat() != Image::ARGB)
-        image = image.convertedToFormat (Image::ARGB);
+    {
+        image = sxJucePictureInFormat (image, Image::ARGB);
+        if (! image.isValid())
+            return false;
+    }
 
     const bool hasAlpha = image.getFormat() != Image::RGB;
     const int width = image.getWidth();

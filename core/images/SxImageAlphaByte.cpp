@@ -1,5 +1,6 @@
 #include "core/images/SxImageAlphaByte.h"
 #include "core/images/SxByteTaps.h"
+#include "core/images/SxJucePicture.h"
 #include "core/support/SxRenderMemory.h"
 
 #include "core/images/SxImageRgbaBytes.h"
@@ -132,7 +133,9 @@ void SxImageAlphaByte::toJuceImage (juce::Image& image) const
         return;
     }
 
-    image = juce::Image (juce::Image::ARGB, width, height, false);
+    image = sxMakeJucePicture (juce::Image::ARGB, width, height, false);
+    if (! image.isValid())
+        return;
     const juce::Image::BitmapData bitmap (image, juce::Image::BitmapData::writeOnly);
 
     for (int y = 0; y < height; ++y)

@@ -121,11 +121,13 @@ struct SxLayerKindMemory
     double bytesPerCoveredPreviewPixel = 0.0;
     double bytesPerPixel = 0.0;
     juce::int64 bytes = 0;
+    // What the full-size render takes more the larger the share covered.
+    double bytesPerCoveredPixel = 0.0;
 
     SxLayerMemoryCost covering (double share) const noexcept
     {
         const double s = share < 0.0 ? 0.0 : (share > 1.0 ? 1.0 : share);
-        return { bytesPerPreviewPixel + bytesPerCoveredPreviewPixel * s, bytesPerPixel, bytes };
+        return { bytesPerPreviewPixel + bytesPerCoveredPreviewPixel * s, bytesPerPixel + bytesPerCoveredPixel * s, bytes };
     }
     // Where the sheet's place is not known (a layer to be added, a stored
     // one): over the whole document, the most it takes.
@@ -141,6 +143,13 @@ struct SxLayerKindMemory
 // or not: a layer about to be added or stored in an undo state or a project
 // counts as one that has.
 constexpr SxLayerKindMemory sxSheetLayerMemory { 12.0, 40.0, 3.0, (juce::int64) 4 << 20 };
+// A text's sheet is a sheet, and its letters' masks at the full size take
+// more the more of the document its box covers: measured in a process of
+// its own (bench/MemoryEstimateBench, "covering-text"), text boxes over the
+// whole document take 7 to 8 bytes a pixel each beyond the preview's share
+// during the save of a 4000 x 3000 or 6000 x 4000 photo (87 MB and 180 MB a
+// layer), next to nothing at 2000 x 1500; the estimate gives them 11.
+constexpr SxLayerKindMemory sxTextLayerMemory { 12.0, 40.0, 3.0, (juce::int64) 4 << 20, 8.0 };
 constexpr SxLayerKindMemory sxTapeLayerMemory { 24.0, 0.0, 2.0, (juce::int64) 4 << 20 };
 constexpr SxLayerKindMemory sxObjectLayerMemory { 5.0, 0.0, 0.5, (juce::int64) 3 << 20 };
 

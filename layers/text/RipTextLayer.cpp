@@ -440,6 +440,15 @@ void RipTextLayer::rasterizeTextMask (SxImageAlphaByte& mask, SxFloatPoint offse
                 row[x] = (uint8_t) (255 - row[x]);
     });
 
+    // A full-size render makes the masks once for its sheet; kept, every
+    // text layer's would stay beside the sheets of the layers after it.
+    // (Without its letters' mask the item makes both anew when next asked.)
+    if (params.fullQuality)
+    {
+        textItem->glyphMask.reset();
+        textItem->ripMask.reset();
+    }
+
     if (! withPoints)
         return;
 

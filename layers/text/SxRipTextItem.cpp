@@ -1,5 +1,6 @@
 #include "layers/text/SxRipTextItem.h"
 
+#include "core/images/SxJucePicture.h"
 #include "core/text/SxFontFallback.h"
 #include "core/text/SxShownText.h"
 #include "layers/paper/Ripify.h"
@@ -318,7 +319,11 @@ void SxRipTextItem::renderTextMask (const LayerRenderParams& params, bool letter
     if (pw <= 0 || ph <= 0)
         return;
 
-    juce::Image picture (juce::Image::ARGB, pw, ph, true, juce::SoftwareImageType());
+    // No memory for the picture: no masks, and the render that asked is
+    // told it ran out of memory.
+    juce::Image picture = sxMakeJucePicture (juce::Image::ARGB, pw, ph, true);
+    if (! picture.isValid())
+        return;
     juce::Rectangle<int> drawnArea;
     const float x0 = (float) pw * 0.25f, y0 = (float) ph * 0.25f;
 

@@ -204,11 +204,11 @@ TEST (DocumentMemoryPrices, ANewOrUnplacedLayerIsPricedByItsKindWhereverItMayLie
         SxLayerMemoryCost cost;
     } kinds[] = {
         { LayerClassNames::paper, sxSheetLayerMemory.anywhere() },
-        { LayerClassNames::text, sxSheetLayerMemory.anywhere() },
+        { LayerClassNames::text, sxTextLayerMemory.anywhere() },
         { LayerClassNames::shape, sxSheetLayerMemory.anywhere() },
         { LayerClassNames::tape, sxTapeLayerMemory.anywhere() },
         { LayerClassNames::object, sxObjectLayerMemory.anywhere() },
-        { "SomeLayerOfALaterVersion", sxSheetLayerMemory.anywhere() },
+        { "SomeLayerOfALaterVersion", sxTextLayerMemory.anywhere() },
     };
     for (const auto& kind : kinds)
     {
@@ -232,6 +232,7 @@ TEST (DocumentMemoryPrices, ANewOrUnplacedLayerIsPricedByItsKindWhereverItMayLie
         const auto stored = storedLayersMemory (stack, 1, place);
         EXPECT_EQ (stored.layers, 2);
         EXPECT_EQ (stored.costs.bytesPerPreviewPixel, 2 * kind.cost.bytesPerPreviewPixel);
+        EXPECT_EQ (stored.costs.bytesPerPixel, 2 * kind.cost.bytesPerPixel);
         EXPECT_EQ (stored.costs.bytes, 2 * kind.cost.bytes);
         EXPECT_EQ (stored.pictureBytes, 0);
     }
