@@ -21,7 +21,7 @@ namespace lumetra::bench
 namespace
 {
 const char* const paths[] = { "add", "undo", "project" };
-const char* const kinds[] = { "paper", "text", "shape", "tape", "object" };
+const char* const kinds[] = { "paper", "text", "shape", "tape", "object", "covering-text" };
 
 struct PathRun
 {
@@ -90,6 +90,14 @@ void memoryEstimateCases (benchmark::internal::Benchmark* b)
     for (int path = 0; path < 3; ++path)
         for (const int kind : { 0, 3, 4 })
             b->Args ({ path, kind, 6000, 4000, 3 });
+    // Text boxes enlarged over the whole document, whose letters' masks
+    // take most at the full size: thirteen over a 4000 x 3000 photo, four
+    // over a 6000 x 4000 one.
+    for (int path = 0; path < 3; ++path)
+    {
+        b->Args ({ path, 5, 4000, 3000, 13 });
+        b->Args ({ path, 5, 6000, 4000, 4 });
+    }
 }
 
 BENCHMARK (BM_MemoryEstimate)->Apply (memoryEstimateCases)->Unit (benchmark::kMillisecond)->Iterations (1);

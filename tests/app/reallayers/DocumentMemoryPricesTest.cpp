@@ -237,3 +237,59 @@ TEST (DocumentMemoryPrices, ANewOrUnplacedLayerIsPricedByItsKindWhereverItMayLie
         EXPECT_EQ (stored.pictureBytes, 0);
     }
 }
+
+// A text box enlarged over the document is priced by what it covers now, and
+// an enlargement is weighed as an add is: with the memory for the document as
+// it was before, it is refused; without memory for more, a change back to
+// what the document held (its undo state), or to less, is never refused,
+// even when the held document grew past the memory meanwhile.
+TEST (DocumentMemoryPrices, AnEnlargedBoxIsWeighedAsAnAddAndNeverMakesAStepBackRefused)
+{
+    setResourcePackFile ({});
+    documentmemorytest::registerTheFiveKinds();
+    papertest::ScriptedDrawsOf<Ripify> paperDraws;
+    documentmemorytest::UndoDocument document;
+    SxOpenedPicture photo;
+    photo.picture = papertest::makeGradient (4000, 3000);
+    ASSERT_TRUE (startDocumentFromPhoto (document, photo, ""));
+    auto* text = dynamic_cast<RipTextLayer*> (&documentmemorytest::addLayer (document, LayerClassNames::text));
+    ASSERT_NE (text, nullptr);
+    auto& stack = document.getLayerManager();
+    document.history.record (stack, nullptr);
+    const auto state = document.history.getStore().getSnapshots().back();
+    ASSERT_NE (state, nullptr);
+    const auto place = storedLayersPlace (document, LayerSaveOptions::memory(), &document.history.getImageCache());
+    const auto before = storedLayersMemory (*state, 1, place);
+    const auto heldBefore = lumetra::app::describeDocumentMemory (document).needed();
+
+    // The box over the whole preview.
+    const auto* preview = document.getPreview().get();
+    auto& box = text->getTextItem();
+    box.scale = { (float) preview->width, (float) preview->height };
+    box.center = { (float) preview->width * 0.5f, (float) preview->height * 0.5f };
+    box.update();
+    const auto enlarged = lumetra::app::describeDocumentMemory (document).needed();
+    // Its letters at the full size: 8 bytes a pixel more than a sheet's.
+    EXPECT_GT (enlarged - heldBefore, (juce::int64) 4000 * 3000 * 8 * 3 / 4);
+
+    // The memory the document had, and a little more: the growth does not fit.
+    setAvailableMemoryForTesting (64 << 20);
+    const auto refused = lumetra::app::documentGrowthMemoryProblem (document, before);
+    EXPECT_TRUE (refused.contains ("the document is too large to render in the memory available")) << refused;
+    // Room for it: kept.
+    setAvailableMemoryForTesting (enlarged + ((juce::int64) 64 << 20));
+    EXPECT_EQ (lumetra::app::documentGrowthMemoryProblem (document, before), juce::String());
+
+    // No room at all: going back to the state before (an undo) or to no
+    // text at all needs less than the document held, and is not refused;
+    // the enlargement itself (against the state before) still is.
+    setAvailableMemoryForTesting (0);
+    EXPECT_EQ (lumetra::app::documentChangeMemoryProblem (document, before), juce::String());
+    EXPECT_EQ (lumetra::app::documentChangeMemoryProblem (document, LayersMemory()), juce::String());
+    EXPECT_FALSE (lumetra::app::documentGrowthMemoryProblem (document, before).isEmpty());
+    // A shrink is no growth.
+    box.scale = { 50.0f, 20.0f };
+    box.update();
+    EXPECT_EQ (lumetra::app::documentGrowthMemoryProblem (document, before), juce::String());
+    setAvailableMemoryForTesting (-1);
+}
