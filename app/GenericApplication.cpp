@@ -451,6 +451,7 @@ void QuorMainWindow::start()
     // tall as it was closed.
     setUsingNativeTitleBar (true);
     lumetra::platform::handOverPlacesAsTheContents();
+    lumetra::platform::countKeysUnderThePointerAsTheInput();
     addToDesktop();
     windowLookAndFeel = std::make_unique<SxMainWindowLookAndFeel>();
     setLookAndFeel (windowLookAndFeel.get());
