@@ -1297,7 +1297,7 @@ void walkPngChunks (HeaderBytes& in, HeaderWalk& walk)
     walk.piecewise = true;
     walk.keep (0, 8);
     juce::int64 at = 8;
-    bool dataSeen = false;
+    bool dataSeen = false, exifKept = false;
     // The most one data chunk may hold: the decoder refuses a longer one
     // (as "chunk data is too large") once it has read it, so a chunk of
     // gigabytes inside a long file is refused here, before it is read. The
@@ -1378,8 +1378,13 @@ void walkPngChunks (HeaderBytes& in, HeaderWalk& walk)
             return;
         }
         // Critical chunks (a capital first letter) go to the decoder, which
-        // refuses one it does not know; of the others only the two it reads.
-        if ((name[0] >= 'A' && name[0] <= 'Z') || std::memcmp (name, "tRNS", 4) == 0 || std::memcmp (name, "pHYs", 4) == 0)
+        // refuses one it does not know; of the others only the two it reads,
+        // and the first EXIF block of a size the reader takes (its
+        // orientation turns the picture).
+        const bool exif = std::memcmp (name, "eXIf", 4) == 0 && ! exifKept && length <= 65535;
+        exifKept = exifKept || exif;
+        if ((name[0] >= 'A' && name[0] <= 'Z') || std::memcmp (name, "tRNS", 4) == 0 || std::memcmp (name, "pHYs", 4) == 0
+            || exif)
             walk.keep (at, next - at);
         if (data)
             dataTotal += length;
