@@ -1487,6 +1487,11 @@ void walkGif (HeaderBytes& in, bool whole, HeaderWalk& walk)
         {
             walk.keep (start, at - start);
             walk.endAt (at);
+            // The file's last byte, which its trailer is: the decoder says
+            // when the file ends without one. (What lies between, the
+            // other frames, is not read.)
+            if (at < in.size())
+                walk.keep (in.size() - 1, 1);
         }
         else
         {

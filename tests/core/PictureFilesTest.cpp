@@ -1206,9 +1206,10 @@ TEST (PictureFiles, TheDecoderGetsTheSamePictureFromThePartsItNeeds)
         juce::MemoryBlock bytes;
         size_t left; // the bytes left out
     };
-    // (A GIF's comment and its trailer; the text chunk; 80 one-byte segments
-    // and the encoder's JFIF segment past the 1024 kept.)
-    const Case cases[] = { { "comment.gif", gif, 8 + 1 }, { "text.png", png, text.getSize() }, { "segments.jpg", jpeg, 80 * 5 + 18 } };
+    // (A GIF's comment after its frame, but not its trailer; the text chunk;
+    // 80 one-byte segments and the encoder's JFIF segment past the 1024
+    // kept.)
+    const Case cases[] = { { "comment.gif", gif, 8 }, { "text.png", png, text.getSize() }, { "segments.jpg", jpeg, 80 * 5 + 18 } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
@@ -1222,6 +1223,9 @@ TEST (PictureFiles, TheDecoderGetsTheSamePictureFromThePartsItNeeds)
         ASSERT_EQ (whole.picture->getPixelCount(), fromParts.picture->getPixelCount());
         EXPECT_EQ (std::memcmp (whole.picture->data, fromParts.picture->data, (size_t) whole.picture->getPixelCount() * sizeof (SxPixel)), 0);
         EXPECT_EQ (whole.metadata, fromParts.metadata);
+        // (The JPEG's skipped segments are named in the read's notes.)
+        if (juce::String (c.name).endsWith (".gif"))
+            EXPECT_EQ (whole.decoderMessages.joinIntoString ("|"), fromParts.decoderMessages.joinIntoString ("|"));
     }
 }
 
