@@ -1225,7 +1225,9 @@ TEST (PictureFiles, TheDecoderGetsTheSamePictureFromThePartsItNeeds)
         EXPECT_EQ (whole.metadata, fromParts.metadata);
         // (The JPEG's skipped segments are named in the read's notes.)
         if (juce::String (c.name).endsWith (".gif"))
+        {
             EXPECT_EQ (whole.decoderMessages.joinIntoString ("|"), fromParts.decoderMessages.joinIntoString ("|"));
+        }
     }
 }
 
@@ -1537,7 +1539,9 @@ TEST (PictureFiles, APngIsTurnedUprightByItsExifOrientationAsAJpegIs)
             exif.erase (exif.begin(), exif.begin() + 6); // the block alone, from its TIFF header
             const auto bytes = pngWithExif (stored, exif);
             if (large)
+            {
                 ASSERT_GT (bytes.getSize(), (size_t) 1 << 16);
+            }
             const auto file = folder.getChildFile ("turned.png");
             ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
 
