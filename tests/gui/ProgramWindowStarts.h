@@ -78,10 +78,13 @@ public:
         return *window;
     }
 
-    // Until the window manager has shown the window and the window has taken
-    // in where it stands (at most five seconds), then the window manager's
-    // last word and the window's answer to it (a window takes a place as its
-    // own once it has stood there for a moment).
+    // Until the window manager has shown the window, answered everything the
+    // window asked of it, and the window has taken in where it stands then
+    // (at most five seconds of the window's own time), then the window's
+    // answer to it (a window takes a place as its own once it has stood
+    // there for a moment). Where the window believes it stands and where it
+    // stands agree also while the manager has yet to carry out the window's
+    // request to move: the window took in the manager's word from before.
     void settle (StandInWindowManager& windowManager)
     {
         for (int i = 0; i < 100; ++i)
@@ -90,6 +93,7 @@ public:
             auto* peer = window->getPeer();
             if (peer == nullptr || ! windowManager.hasShown (*peer))
                 continue;
+            windowManager.answerEverythingAsked();
             if (window->getScreenBounds() == windowManager.screenBoundsOf (*peer))
                 break;
             windowManager.tellPlace (*peer);
