@@ -633,6 +633,88 @@ SxShapedCluster lineBreakCluster (FontChain& chain, juce::juce_wchar c, int inde
     }
     return cluster;
 }
+// The clusters [lineStart, end) of a paragraph as one line, in the order
+// they show; `offsets` are where the paragraph's clusters start in pixels.
+SxShownLine lineOf (const SxShapedText::Paragraph& paragraph, int p, int lineStart, int end, const std::vector<float>& offsets)
+{
+    const auto& clusters = paragraph.clusters;
+    const int count = (int) clusters.size();
+    SxShownLine line;
+    line.paragraph = (int) p;
+    line.rightToLeft = paragraph.rightToLeft;
+    line.start = lineStart < count ? std::min (clusters[(size_t) lineStart].start, paragraph.end) : paragraph.end;
+    line.end = end < count ? std::min (clusters[(size_t) end].start, paragraph.end) : paragraph.end;
+
+    // The levels of the line's clusters, white space at its end at
+    // the paragraph's level; then every run at a level or higher is
+    // reversed, from the highest level down to the lowest odd one.
+    std::vector<int> order;
+    std::vector<uint8_t> lineLevels;
+    const uint8_t paragraphLevel = paragraph.rightToLeft ? 1 : 0;
+    for (int k = lineStart; k < end; ++k)
+    {
+        order.push_back (k);
+        lineLevels.push_back (clusters[(size_t) k].level);
+    }
+    int trailing = (int) order.size();
+    while (trailing > 0 && clusters[(size_t) order[(size_t) trailing - 1]].whitespace)
+        lineLevels[(size_t) --trailing] = paragraphLevel;
+    uint8_t highest = 0, lowestOdd = 255;
+    for (auto level : lineLevels)
+    {
+        highest = std::max (highest, level);
+        if ((level & 1) != 0)
+            lowestOdd = std::min (lowestOdd, level);
+    }
+    for (int level = highest; level >= (int) lowestOdd && level > 0; --level)
+        for (size_t a = 0; a < order.size();)
+        {
+            if (lineLevels[a] < level)
+            {
+                ++a;
+                continue;
+            }
+            size_t b = a;
+            while (b < order.size() && lineLevels[b] >= level)
+                ++b;
+            std::reverse (order.begin() + (long) a, order.begin() + (long) b);
+            std::reverse (lineLevels.begin() + (long) a, lineLevels.begin() + (long) b);
+            a = b;
+        }
+
+    float left = 0.0f, trailingWidth = 0.0f;
+    for (int k = trailing; k < end - lineStart; ++k)
+        trailingWidth += offsets[(size_t) (lineStart + k) + 1] - offsets[(size_t) (lineStart + k)];
+    line.inTextOrder = true;
+    for (size_t k = 0; k < order.size(); ++k)
+    {
+        line.inTextOrder = line.inTextOrder && order[k] == lineStart + (int) k;
+        const auto at = offsets[(size_t) order[k]];
+        line.pieces.push_back ({ &clusters[(size_t) order[k]], 0.0f, at, offsets[(size_t) order[k] + 1] - at });
+    }
+    if (line.inTextOrder)
+    {
+        for (auto& piece : line.pieces)
+            piece.left = piece.at - offsets[(size_t) lineStart];
+        line.width = trailing > 0 ? offsets[(size_t) (lineStart + trailing)] - offsets[(size_t) lineStart] : 0.0f;
+    }
+    else
+    {
+        for (auto& piece : line.pieces)
+        {
+            piece.left = left;
+            left += piece.width;
+        }
+        line.width = left - trailingWidth;
+        if (paragraph.rightToLeft)
+        {
+            line.leading = trailingWidth;
+            for (auto& piece : line.pieces)
+                piece.left -= trailingWidth;
+        }
+    }
+    return line;
+}
 } // namespace
 
 //==============================================================================
@@ -730,85 +812,41 @@ std::vector<SxShownLine> showLines (const SxShapedText& shaped, float height, fl
             while (end < count && isBreak (end))
                 ++end;
 
-            SxShownLine line;
-            line.paragraph = (int) p;
-            line.rightToLeft = paragraph.rightToLeft;
-            line.start = lineStart < count ? std::min (clusters[(size_t) lineStart].start, paragraph.end) : paragraph.end;
-            line.end = end < count ? std::min (clusters[(size_t) end].start, paragraph.end) : paragraph.end;
-
-            // The levels of the line's clusters, white space at its end at
-            // the paragraph's level; then every run at a level or higher is
-            // reversed, from the highest level down to the lowest odd one.
-            std::vector<int> order;
-            std::vector<uint8_t> lineLevels;
-            const uint8_t paragraphLevel = paragraph.rightToLeft ? 1 : 0;
-            for (int k = lineStart; k < end; ++k)
-            {
-                order.push_back (k);
-                lineLevels.push_back (clusters[(size_t) k].level);
-            }
-            int trailing = (int) order.size();
-            while (trailing > 0 && clusters[(size_t) order[(size_t) trailing - 1]].whitespace)
-                lineLevels[(size_t) --trailing] = paragraphLevel;
-            uint8_t highest = 0, lowestOdd = 255;
-            for (auto level : lineLevels)
-            {
-                highest = std::max (highest, level);
-                if ((level & 1) != 0)
-                    lowestOdd = std::min (lowestOdd, level);
-            }
-            for (int level = highest; level >= (int) lowestOdd && level > 0; --level)
-                for (size_t a = 0; a < order.size();)
-                {
-                    if (lineLevels[a] < level)
-                    {
-                        ++a;
-                        continue;
-                    }
-                    size_t b = a;
-                    while (b < order.size() && lineLevels[b] >= level)
-                        ++b;
-                    std::reverse (order.begin() + (long) a, order.begin() + (long) b);
-                    std::reverse (lineLevels.begin() + (long) a, lineLevels.begin() + (long) b);
-                    a = b;
-                }
-
-            float left = 0.0f, trailingWidth = 0.0f;
-            for (int k = trailing; k < end - lineStart; ++k)
-                trailingWidth += clusters[(size_t) (lineStart + k)].advance * height;
-            line.inTextOrder = true;
-            for (size_t k = 0; k < order.size(); ++k)
-            {
-                line.inTextOrder = line.inTextOrder && order[k] == lineStart + (int) k;
-                const auto at = offsets[(size_t) order[k]];
-                line.pieces.push_back ({ &clusters[(size_t) order[k]], 0.0f, at, offsets[(size_t) order[k] + 1] - at });
-            }
-            if (line.inTextOrder)
-            {
-                for (auto& piece : line.pieces)
-                    piece.left = piece.at - offsets[(size_t) lineStart];
-                line.width = trailing > 0 ? offsets[(size_t) (lineStart + trailing)] - offsets[(size_t) lineStart] : 0.0f;
-            }
-            else
-            {
-                for (auto& piece : line.pieces)
-                {
-                    piece.left = left;
-                    left += piece.width;
-                }
-                line.width = left - trailingWidth;
-                if (paragraph.rightToLeft)
-                {
-                    line.leading = trailingWidth;
-                    for (auto& piece : line.pieces)
-                        piece.left -= trailingWidth;
-                }
-            }
+            auto line = lineOf (paragraph, (int) p, lineStart, end, offsets);
             lines.push_back (std::move (line));
             lineStart = end;
         } while (lineStart < count);
     }
     return lines;
+}
+
+SxShownLine showPart (const SxShapedText& shaped, int first, int end, float height)
+{
+    for (size_t p = 0; p < shaped.paragraphs.size(); ++p)
+    {
+        const auto& paragraph = shaped.paragraphs[p];
+        if (first > paragraph.end && p + 1 < shaped.paragraphs.size())
+            continue;
+        const auto& clusters = paragraph.clusters;
+        std::vector<float> offsets (clusters.size() + 1, 0.0f);
+        float x = 0.0f;
+        int from = -1, to = 0;
+        for (size_t i = 0; i < clusters.size(); ++i)
+        {
+            offsets[i] = x * height;
+            x += clusters[i].advance;
+            const bool on = clusters[i].start >= first && clusters[i].start < std::min (end, paragraph.end);
+            if (on && from < 0)
+                from = (int) i;
+            if (on)
+                to = (int) i + 1;
+        }
+        offsets[clusters.size()] = x * height;
+        if (from < 0)
+            from = to = (int) std::count_if (clusters.begin(), clusters.end(), [&] (const auto& c) { return c.start < first; });
+        return lineOf (paragraph, (int) p, from, to, offsets);
+    }
+    return {};
 }
 
 juce::GlyphArrangement arrangeLines (const SxShapedText& shaped, const std::vector<SxShownLine>& lines,

@@ -92,6 +92,11 @@ SxShapedText shapeText (const juce::String& text, const juce::Font& font);
 // places in pixels.
 std::vector<SxShownLine> showLines (const SxShapedText& shaped, float height, float wrapWidth = 0.0f);
 
+// The characters [first, end) of one paragraph as one line at a font height
+// (the clusters that start there), in the order they show: a line of
+// another layout's breaking.
+SxShownLine showPart (const SxShapedText& shaped, int first, int end, float height);
+
 // The lines laid out as glyphs of the shaped font at (x, y) (the first
 // line's baseline at y + ascent), each line moved in `maxWidth` by the
 // alignment (the line's letters, without its white space at the end,

@@ -5,6 +5,7 @@
 #include "core/text/SxTextShaper.h"
 #include "platform/FontFallback.h"
 
+#include <fribidi.h>
 #include <hb.h>
 
 #include <gtest/gtest.h>
@@ -69,6 +70,34 @@ std::vector<ShownGlyph> harfBuzzGlyphs (const juce::String& text, const juce::St
     hb_font_destroy (font);
     hb_face_destroy (face);
     hb_blob_destroy (blob);
+    return out;
+}
+// Cases are written with capitals for Hebrew letters (A is alef, B bet ...),
+// so that they read in a test's source as the text reads logically.
+juce::String hebrewOf (const juce::String& text)
+{
+    juce::String out;
+    for (auto c : text)
+        out += juce::String::charToString (c >= 'A' && c <= 'Z' ? (juce::juce_wchar) (0x05d0 + (c - 'A')) : c);
+    return out;
+}
+
+// The characters of a one-line text in the order they show, a bracket
+// where it reads right to left as its mirror image.
+juce::String shownCharacters (const juce::String& text)
+{
+    const juce::Font sans ("DejaVu Sans", 40.0f, juce::Font::plain);
+    const auto shaped = shapeText (text, sans);
+    juce::String out;
+    for (const auto& line : showLines (shaped, 40.0f))
+        for (const auto& piece : line.pieces)
+            for (int i = piece.cluster->start; i < piece.cluster->end; ++i)
+            {
+                FriBidiChar c = (FriBidiChar) text[i];
+                if ((piece.cluster->level & 1) != 0)
+                    fribidi_get_mirror_char (c, &c);
+                out += juce::String::charToString ((juce::juce_wchar) c);
+            }
     return out;
 }
 } // namespace shapertest
@@ -211,4 +240,34 @@ TEST (TextShaper, LatinLaysOutAsTheFrameworkLaysItOut)
     sans.getGlyphPositions ("g", glyphs, offsets);
     sans.getTypefacePtr()->getOutlineForGlyph (glyphs[0], theirs);
     EXPECT_EQ (ours, theirs);
+}
+
+TEST (TextShaper, LinesShowInTheirReadingOrder)
+{
+    struct Case { const char* logical; const char* shown; };
+    const Case cases[] = {
+        { "ABC", "CBA" },
+        { "ABC DEF", "FED CBA" },
+        { "abc DEF ghi", "abc FED ghi" },              // a Hebrew word inside a Latin line
+        { "ABC def GHI", "IHG def CBA" },              // a Latin word inside a Hebrew line
+        { "ABC 123", "123 CBA" },                      // numbers read left to right
+        { "ABC 1,234.5 DEF", "FED 1,234.5 CBA" },      // separators inside a number belong to it
+        { "abc DEF 123", "abc 123 FED" },              // a number after Hebrew in a Latin line
+        { "ABC!", "!CBA" },                            // punctuation at the end of a Hebrew line
+        { "ABC (def)", "(def) CBA" },                  // brackets mirrored where they read right to left
+        { "ABC (def) 12", "12 (def) CBA" },            // a pair of brackets takes its text's side
+        { "abc (DEF) ghi", "abc (FED) ghi" },
+        { "ABC\tDEF", "FED\tCBA" },                    // a tab keeps the line's direction
+        { "12 ABC", "CBA 12" },                        // the first letter decides, not the digits
+        { "AB  ", "  BA" },                            // white space at the end shows where the line ends
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.logical);
+        EXPECT_EQ (shownCharacters (hebrewOf (c.logical)), hebrewOf (c.shown));
+    }
+    // Meem, a space, Arabic-Indic one and two: the number reads 12.
+    const auto arabicNumber = juce::String::charToString (0x0645) + " " + juce::String::charToString (0x0661)
+                              + juce::String::charToString (0x0662);
+    EXPECT_EQ (shownCharacters (arabicNumber), arabicNumber.substring (2) + " " + arabicNumber.substring (0, 1));
 }
