@@ -199,6 +199,7 @@ struct FontChain
     juce::StringArray fallbackFamilies;
     int familiesOpened = 0;
     std::unordered_map<juce::juce_wchar, int> faceOfLetter; // -1: none
+    int missingGlyphFace = -1;                                // not yet known
     juce::Typeface::Ptr typeface;
     float ascent = 0.8f;
 };
@@ -286,6 +287,23 @@ int faceFor (FontChain& chain, juce::juce_wchar c)
     }
     chain.faceOfLetter.emplace (c, found);
     return found;
+}
+
+// The face whose missing-glyph box a letter no face has shows as: the
+// font's own, unless its box draws nothing (some fonts' is empty), then the
+// first of its fallback faces whose box draws (under the lock).
+int missingGlyphFace (FontChain& chain)
+{
+    if (chain.missingGlyphFace >= 0)
+        return chain.missingGlyphFace;
+    chain.missingGlyphFace = 0;
+    for (size_t slot = 0; slot < chain.faces.size(); ++slot)
+        if (chain.faces[slot] != nullptr && ! chain.faces[slot]->outline (0).isEmpty())
+        {
+            chain.missingGlyphFace = (int) slot;
+            break;
+        }
+    return chain.missingGlyphFace;
 }
 
 class ShapedTypeface;
@@ -470,7 +488,7 @@ void shapeParagraph (FontChain& chain, const std::vector<juce::juce_wchar>& code
             if (face < 0)
             {
                 missing.addIfNotAlreadyThere (base);
-                face = 0;
+                face = missingGlyphFace (chain);
             }
             else
                 for (int slot = face;; ++slot)

@@ -6,7 +6,8 @@
 // (letters that join, reorder, form clusters or stack their marks), and a
 // letter the font lacks taken, with its whole cluster, from the first font
 // of the system's fallback order that has it (platform/FontFallback.h). A
-// letter no installed font has shows as the font's own missing-glyph box.
+// letter no installed font has shows as the font's own missing-glyph box
+// (where that draws nothing, the first fallback font's that draws).
 //
 // Glyphs are numbered by their index in the font file they come from, and
 // drawn from that file's outlines (FreeType) through `shapedFontFor`, a

@@ -164,6 +164,19 @@ TEST (TextShaper, LettersNoFontHasShowTheMissingGlyphAndAreNamed)
     EXPECT_TRUE (shapedFontFor (sans).getTypefacePtr()->getOutlineForGlyph (0, box));
     EXPECT_FALSE (box.isEmpty());
     EXPECT_GT (shaped.paragraphs[0].clusters[1].advance, 0.0f);
+
+    // A font whose own box draws nothing shows the first fallback font's.
+    for (const char* family : { "DejaVu Sans Mono", "Nimbus Mono PS" })
+    {
+        const juce::Font font (family, 40.0f, juce::Font::plain);
+        const auto boxed = shapeText (text, font);
+        ASSERT_EQ (boxed.paragraphs[0].clusters.size(), 4u);
+        const int number = boxed.paragraphs[0].clusters[1].glyphs.at (0).number;
+        EXPECT_EQ (glyphSourceOf (font, number).glyph, 0u) << family;
+        juce::Path outline;
+        shapedFontFor (font).getTypefacePtr()->getOutlineForGlyph (number, outline);
+        EXPECT_FALSE (outline.isEmpty()) << family << ": the missing letter draws nothing";
+    }
 }
 
 TEST (TextShaper, MixedLinesShowInReadingOrder)
