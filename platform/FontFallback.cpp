@@ -80,7 +80,13 @@ FontFile askFontconfigForFile (const juce::String& family, const juce::String& s
         return best;
     FcPatternAddString (pattern, FC_FAMILY, reinterpret_cast<const FcChar8*> (family.toRawUTF8()));
     FcPatternAddBool (pattern, FC_OUTLINE, FcTrue);
-    FcObjectSet* objects = FcObjectSetBuild (FC_FILE, FC_INDEX, FC_STYLE, nullptr);
+    FcPattern* matchPattern = FcPatternDuplicate (pattern);
+    if (matchPattern == nullptr)
+    {
+        FcPatternDestroy (pattern);
+        return best;
+    }
+    FcObjectSet* objects = FcObjectSetBuild (FC_FILE, FC_INDEX, FC_STYLE, FC_FONTFORMAT, nullptr);
     int bestRank = 0;
     juce::String bestKey;
     if (FcFontSet* fonts = objects != nullptr ? FcFontList (nullptr, pattern, objects) : nullptr; fonts != nullptr)
@@ -88,7 +94,11 @@ FontFile askFontconfigForFile (const juce::String& family, const juce::String& s
         for (int i = 0; i < fonts->nfont; ++i)
         {
             const auto file = stringOf (fonts->fonts[i], FC_FILE, 0);
-            if (file.isEmpty())
+            // OpenType files only (TrueType or CFF outlines): a family's
+            // Type 1 files stand beside them, and text is shaped from the
+            // OpenType tables.
+            const auto format = stringOf (fonts->fonts[i], FC_FONTFORMAT, 0);
+            if (file.isEmpty() || (format != "TrueType" && format != "CFF"))
                 continue;
             int index = 0;
             FcPatternGetInteger (fonts->fonts[i], FC_INDEX, 0, &index);
@@ -125,17 +135,19 @@ FontFile askFontconfigForFile (const juce::String& family, const juce::String& s
     {
         // No family of that name: the font the system draws it with.
         if (style.isNotEmpty())
-            FcPatternAddString (pattern, FC_STYLE, reinterpret_cast<const FcChar8*> (style.toRawUTF8()));
-        FcConfigSubstitute (nullptr, pattern, FcMatchPattern);
-        FcDefaultSubstitute (pattern);
+            FcPatternAddString (matchPattern, FC_STYLE, reinterpret_cast<const FcChar8*> (style.toRawUTF8()));
+        FcPatternAddString (matchPattern, FC_FONTFORMAT, reinterpret_cast<const FcChar8*> ("TrueType"));
+        FcConfigSubstitute (nullptr, matchPattern, FcMatchPattern);
+        FcDefaultSubstitute (matchPattern);
         FcResult result = FcResultNoMatch;
-        if (FcPattern* match = FcFontMatch (nullptr, pattern, &result); match != nullptr)
+        if (FcPattern* match = FcFontMatch (nullptr, matchPattern, &result); match != nullptr)
         {
             best.path = stringOf (match, FC_FILE, 0);
             FcPatternGetInteger (match, FC_INDEX, 0, &best.index);
             FcPatternDestroy (match);
         }
     }
+    FcPatternDestroy (matchPattern);
     FcPatternDestroy (pattern);
     return best;
 }

@@ -512,10 +512,20 @@ void shapeParagraph (FontChain& chain, const std::vector<juce::juce_wchar>& code
     }
     if (chain.faces.empty() || chain.faces.front() == nullptr)
     {
-        // No file for the font itself: the first face that exists draws what no face has.
+        // No file of the font itself that can be shaped: the first face of
+        // its fallback order stands in for it.
+        int standIn = -1;
+        for (size_t slot = 1; standIn < 0; ++slot)
+        {
+            auto* face = faceAt (chain, slot);
+            if (face == nullptr && slot >= chain.faces.size())
+                break;
+            if (face != nullptr)
+                standIn = (int) slot;
+        }
         for (auto& f : faces)
-            if (faceAt (chain, (size_t) f) == nullptr)
-                f = -1;
+            if (f == 0)
+                f = standIn;
     }
 
     // Scripts: common characters take the script around them.

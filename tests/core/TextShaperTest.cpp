@@ -284,3 +284,19 @@ TEST (TextShaper, LinesShowInTheirReadingOrder)
                               + juce::String::charToString (0x0662);
     EXPECT_EQ (shownCharacters (arabicNumber), arabicNumber.substring (2) + " " + arabicNumber.substring (0, 1));
 }
+
+TEST (TextShaper, AFamilyWithType1FilesBesideItsOpenTypeOnesShapesFromTheOpenTypeOnes)
+{
+    // Nimbus Mono PS comes as Type 1 and as OpenType files: its Latin and
+    // its spaces are its own, from the OpenType file.
+    const juce::Font font ("Nimbus Mono PS", 40.0f, juce::Font::plain);
+    const auto shaped = shapeText ("a b", font);
+    ASSERT_EQ (shaped.paragraphs.at (0).clusters.size(), 3u);
+    for (const auto& cluster : shaped.paragraphs[0].clusters)
+    {
+        ASSERT_EQ (cluster.glyphs.size(), 1u);
+        EXPECT_FLOAT_EQ (cluster.advance, shaped.paragraphs[0].clusters[0].advance) << "a monospaced font";
+        const auto file = glyphSourceOf (font, cluster.glyphs[0].number).file;
+        EXPECT_TRUE (file.containsIgnoreCase ("NimbusMono") && file.endsWithIgnoreCase (".otf")) << file;
+    }
+}
