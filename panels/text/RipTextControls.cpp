@@ -368,8 +368,10 @@ void RipTextControls::placementSelectionChanged (bool selected, int selectedInde
 //==============================================================================
 void RipTextControls::tellOfLettersWithoutAFont()
 {
-    // Each letter once in a run of the program: the text shows it as the
-    // font's missing-glyph box, and the user learns why.
+    // Each letter once in a run of the program, once the text is applied
+    // (a notice while the user types would take the keyboard from the
+    // box): the text shows it as the font's missing-glyph box, and the user
+    // learns why.
     static juce::Array<juce::juce_wchar> told;
     juce::String letters;
     for (auto c : shapeText (item().text, SxRipTextItem::fontAt (item().currentSelectedFont)).missing)
@@ -388,7 +390,6 @@ void RipTextControls::textEditorTextChanged (juce::TextEditor& editor)
 {
     beginLayerEdit();
     item().text = editor.getText();
-    tellOfLettersWithoutAFont();
     if (applyButton != nullptr)
         applyButton->setEnabled (true);
     item().needsApply = true;
@@ -414,6 +415,7 @@ void RipTextControls::textEditorFocusLost (juce::TextEditor& editor)
     if (! getTabPages().empty())
         if (auto* scroller = getTabPages().front()->getScroller())
             scroller->dragScrollEnabled = true;
+    tellOfLettersWithoutAFont();
 }
 
 void RipTextControls::textEditorFocusGained()
@@ -474,6 +476,7 @@ void RipTextControls::buttonClicked (juce::Button* button)
                             updateEditor();
                             render();
                             endLayerEdit();
+                            tellOfLettersWithoutAFont();
                             return;
                         }
                         RipifyControls::buttonClicked (button);

@@ -279,8 +279,18 @@ bool differs (juce::Colour a, juce::Colour b)
            || std::abs (a.getBlue() - b.getBlue()) > 24;
 }
 
-// The rows [top, bottom) of the pictures (all of them by default).
-TextArea whereTheyDiffer (const juce::Image& before, const juce::Image& after, int top = 0, int bottom = -1)
+// The layer's letters are black (on the paper, or on the photo): a pixel of
+// them differs and is dark where neither the paper nor the shade it casts
+// is.
+bool isLetter (juce::Colour before, juce::Colour after)
+{
+    return differs (before, after) && std::max ({ after.getRed(), after.getGreen(), after.getBlue() }) < 70;
+}
+
+// The rows [top, bottom) of the pictures (all of them by default); with
+// `lettersOnly`, where the letters are.
+TextArea whereTheyDiffer (const juce::Image& before, const juce::Image& after, int top = 0, int bottom = -1,
+                          bool lettersOnly = false)
 {
     TextArea area;
     if (before.getBounds() != after.getBounds())
@@ -290,7 +300,8 @@ TextArea whereTheyDiffer (const juce::Image& before, const juce::Image& after, i
     std::vector<int> columns ((size_t) after.getWidth());
     for (int y = std::max (top, 0); y < std::min (bottom, after.getHeight()); ++y)
         for (int x = 0; x < after.getWidth(); ++x)
-            if (differs (before.getPixelAt (x, y), after.getPixelAt (x, y)))
+            if (lettersOnly ? isLetter (before.getPixelAt (x, y), after.getPixelAt (x, y))
+                            : differs (before.getPixelAt (x, y), after.getPixelAt (x, y)))
             {
                 ++area.pixels;
                 ++columns[(size_t) x];
@@ -323,13 +334,15 @@ struct Mask
     bool at (int x, int y) const { return ink[(size_t) (y * area.getWidth() + x)] != 0; }
 };
 
-Mask differingMask (const juce::Image& before, const juce::Image& after, juce::Rectangle<int> within)
+// Where the letters are in the pictures' area `within`.
+Mask letterMask (const juce::Image& before, const juce::Image& after, juce::Rectangle<int> within)
 {
+    const auto ink = [&] (int x, int y) { return isLetter (before.getPixelAt (x, y), after.getPixelAt (x, y)); };
     juce::Rectangle<int> box;
     bool any = false;
     for (int y = within.getY(); y < within.getBottom(); ++y)
         for (int x = within.getX(); x < within.getRight(); ++x)
-            if (differs (before.getPixelAt (x, y), after.getPixelAt (x, y)))
+            if (ink (x, y))
             {
                 box = any ? box.getUnion ({ x, y, 1, 1 }) : juce::Rectangle<int> (x, y, 1, 1);
                 any = true;
@@ -337,8 +350,7 @@ Mask differingMask (const juce::Image& before, const juce::Image& after, juce::R
     Mask mask { box, std::vector<uint8_t> ((size_t) box.getWidth() * (size_t) box.getHeight()) };
     for (int y = 0; y < box.getHeight(); ++y)
         for (int x = 0; x < box.getWidth(); ++x)
-            mask.ink[(size_t) (y * box.getWidth() + x)] =
-                differs (before.getPixelAt (box.getX() + x, box.getY() + y), after.getPixelAt (box.getX() + x, box.getY() + y)) ? 1 : 0;
+            mask.ink[(size_t) (y * box.getWidth() + x)] = ink (box.getX() + x, box.getY() + y) ? 1 : 0;
     return mask;
 }
 
@@ -433,22 +445,38 @@ Mask drawnWithTheFont (const juce::String& text, const juce::String& file, bool 
     return mask;
 }
 
-// How much of two masks' ink falls together (intersection over union),
-// the second stretched over the first's area.
-double overlap (const Mask& seen, const Mask& drawn)
+// How alike two masks' ink is, cell by cell of a coarse grid over each
+// one's area (the correlation of the cells' ink): strokes a little thicker
+// or thinner change little, a glyph in another place much.
+double likeness (const Mask& seen, const Mask& drawn, int columns = 16, int rows = 5)
 {
     if (seen.area.isEmpty() || drawn.area.isEmpty())
         return 0.0;
-    int both = 0, either = 0;
-    for (int y = 0; y < seen.area.getHeight(); ++y)
-        for (int x = 0; x < seen.area.getWidth(); ++x)
-        {
-            const bool a = seen.at (x, y);
-            const bool b = drawn.at (x * drawn.area.getWidth() / seen.area.getWidth(), y * drawn.area.getHeight() / seen.area.getHeight());
-            both += a && b ? 1 : 0;
-            either += a || b ? 1 : 0;
-        }
-    return either > 0 ? (double) both / either : 0.0;
+    const auto cellsOf = [columns, rows] (const Mask& m)
+    {
+        std::vector<double> cells ((size_t) (columns * rows));
+        for (int y = 0; y < m.area.getHeight(); ++y)
+            for (int x = 0; x < m.area.getWidth(); ++x)
+                if (m.at (x, y))
+                    cells[(size_t) ((y * rows / m.area.getHeight()) * columns + x * columns / m.area.getWidth())]
+                        += 1.0 / ((double) m.area.getWidth() * m.area.getHeight());
+        return cells;
+    };
+    const auto a = cellsOf (seen), b = cellsOf (drawn);
+    double ma = 0, mb = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        ma += a[i] / (double) a.size();
+        mb += b[i] / (double) b.size();
+    }
+    double ab = 0, aa = 0, bb = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        ab += (a[i] - ma) * (b[i] - mb);
+        aa += (a[i] - ma) * (a[i] - ma);
+        bb += (b[i] - mb) * (b[i] - mb);
+    }
+    return aa > 0 && bb > 0 ? ab / std::sqrt (aa * bb) : 0.0;
 }
 
 // What a script's case checks besides the letters showing.
@@ -457,7 +485,7 @@ enum class Check
     letters,          // only that they show
     rightToLeft,      // the text's short first word shows at the right
     flushLeft,        // aligned left: two lines, the second starting with a short word, flush left in the picture and the box
-    shapedAsHarfBuzz, // the letters (edge style None) are HarfBuzz's shaping with the script's font
+    shapedAsHarfBuzz, // the letters are HarfBuzz's shaping with the script's font
     noFont,           // no installed font has the letters: they show as boxes and the user is told
 };
 
@@ -501,7 +529,8 @@ TEST_P (TextInEveryScript, PastedTextShowsInAFontThatLacksItsLetters)
     ASSERT_TRUE (run->waitUntilIdle());
     if (script.check == Check::shapedAsHarfBuzz || script.check == Check::flushLeft)
     {
-        // The letters alone: the edge style None, the last of the four.
+        // The letters alone, black on the photo: the edge style None, the
+        // last of the four.
         ASSERT_TRUE (clickPartOf (*hand, "ripStyleSegmentController", 7.0f / 8.0f));
         ASSERT_TRUE (run->waitUntilIdle());
     }
@@ -522,18 +551,6 @@ TEST_P (TextInEveryScript, PastedTextShowsInAFontThatLacksItsLetters)
     ASSERT_TRUE (clickNamed (*hand, "SxRipTextItemTextEditor"));
     ASSERT_TRUE (hand->key ("ctrl+a"));
     ASSERT_TRUE (hand->key ("ctrl+v"));
-    if (script.check == Check::noFont)
-    {
-        // The user is told which letters have no font.
-        const auto told = run->waitForScreen ([] (const ScreenMap& m) { return windowTitled (m, "Letters Without a Font") != nullptr; });
-        ASSERT_TRUE (told) << "the user was not told of the letters without a font";
-        const auto notice = textOf (*told, *windowTitled (*told, "Letters Without a Font"));
-        for (auto c : text)
-            if (c != ' ')
-                EXPECT_TRUE (notice.contains (juce::String::charToString (c))) << notice;
-        ASSERT_TRUE (answer (*hand, "Letters Without a Font", "OK"));
-        ASSERT_TRUE (run->waitUntilIdle());
-    }
     const auto box = run->waitForScreen ([&] (const ScreenMap& m)
     {
         const auto* editor = m.named ("SxRipTextItemTextEditor");
@@ -572,6 +589,18 @@ TEST_P (TextInEveryScript, PastedTextShowsInAFontThatLacksItsLetters)
         const auto* apply = m.named ("ripTextItemApplyButton");
         return apply != nullptr && ! apply->isEnabled();
     })) << "Apply Text did not take the text";
+    if (script.check == Check::noFont)
+    {
+        // The user is told which letters have no font.
+        const auto told = run->waitForScreen ([] (const ScreenMap& m) { return windowTitled (m, "Letters Without a Font") != nullptr; });
+        ASSERT_TRUE (told) << "the user was not told of the letters without a font";
+        const auto notice = textOf (*told, *windowTitled (*told, "Letters Without a Font"));
+        for (auto c : text)
+            if (c != ' ')
+                EXPECT_TRUE (notice.contains (juce::String::charToString (c))) << notice;
+        ASSERT_TRUE (answer (*hand, "Letters Without a Font", "OK"));
+    }
+
     ASSERT_TRUE (run->waitUntilIdle (60s));
     run->keepScreenshot ("canvas");
 
@@ -594,7 +623,7 @@ TEST_P (TextInEveryScript, PastedTextShowsInAFontThatLacksItsLetters)
         std::vector<std::pair<int, int>> lines;
         for (int y = 0, top = -1; y <= appliedPicture.getHeight(); ++y)
         {
-            const bool ink = y < appliedPicture.getHeight() && whereTheyDiffer (beforePicture, appliedPicture, y, y + 1).pixels > 0;
+            const bool ink = y < appliedPicture.getHeight() && whereTheyDiffer (beforePicture, appliedPicture, y, y + 1, true).pixels > 0;
             if (ink && top < 0)
                 top = y;
             if (! ink && top >= 0)
@@ -604,12 +633,12 @@ TEST_P (TextInEveryScript, PastedTextShowsInAFontThatLacksItsLetters)
             }
         }
         ASSERT_EQ (lines.size(), 2u) << "the saved picture does not show two lines";
-        const auto first = differingMask (beforePicture, appliedPicture, { 0, lines[0].first, appliedPicture.getWidth(), lines[0].second - lines[0].first });
-        const auto second = differingMask (beforePicture, appliedPicture, { 0, lines[1].first, appliedPicture.getWidth(), lines[1].second - lines[1].first });
+        const auto first = letterMask (beforePicture, appliedPicture, { 0, lines[0].first, appliedPicture.getWidth(), lines[0].second - lines[0].first });
+        const auto second = letterMask (beforePicture, appliedPicture, { 0, lines[1].first, appliedPicture.getWidth(), lines[1].second - lines[1].first });
         EXPECT_NEAR (first.area.getX(), second.area.getX(), 6) << "the lines are not flush left";
         EXPECT_LT (first.area.getRight(), second.area.getRight() - 30);
         // The second line reads right to left: its short first word at the right.
-        const auto words = whereTheyDiffer (beforePicture, appliedPicture, lines[1].first, lines[1].second).words;
+        const auto words = whereTheyDiffer (beforePicture, appliedPicture, lines[1].first, lines[1].second, true).words;
         ASSERT_GE (words.size(), 2u) << "the saved picture shows no words apart";
         EXPECT_LT (words.back(), words.front()) << "the short first word is not at the right: the text reads left to right";
     }
@@ -617,13 +646,38 @@ TEST_P (TextInEveryScript, PastedTextShowsInAFontThatLacksItsLetters)
     {
         const auto font = lumetra::platform::findFontFile ("Lohit Devanagari", {});
         ASSERT_TRUE (juce::File (font.path).existsAsFile()) << "Lohit Devanagari (fonts-lohit-deva) is not installed";
-        const auto seen = differingMask (beforePicture, appliedPicture, appliedPicture.getBounds());
-        const double shaped = overlap (seen, drawnWithTheFont (text, font.path, true));
-        const double asStored = overlap (seen, drawnWithTheFont (text, font.path, false));
-        std::cerr << "[ e2e      ] overlap with HarfBuzz's shaping " << shaped << ", with the letters as stored " << asStored
-                  << std::endl;
-        EXPECT_GT (shaped, 0.6) << "the letters are not HarfBuzz's shaping of the text";
-        EXPECT_GT (shaped, asStored + 0.1) << "the letters look as much like the text as stored as like its shaping";
+        const auto seen = letterMask (beforePicture, appliedPicture, appliedPicture.getBounds());
+        // Word by word (the space between them is the layer's font's own):
+        // the columns of letters apart where three in a row have none.
+        std::vector<juce::Rectangle<int>> seenWords;
+        for (int x = 0, start = -1, lastInk = -1; x <= seen.area.getWidth(); ++x)
+        {
+            bool ink = false;
+            for (int y = 0; x < seen.area.getWidth() && y < seen.area.getHeight() && ! ink; ++y)
+                ink = seen.at (x, y);
+            if (ink)
+            {
+                start = start < 0 ? x : start;
+                lastInk = x;
+            }
+            else if (start >= 0 && (x - lastInk >= 3 || x == seen.area.getWidth()))
+            {
+                seenWords.push_back ({ seen.area.getX() + start, seen.area.getY(), lastInk - start + 1, seen.area.getHeight() });
+                start = -1;
+            }
+        }
+        const auto words = juce::StringArray::fromTokens (text, " ", "");
+        ASSERT_EQ ((int) seenWords.size(), words.size()) << "the saved picture does not show the words apart";
+        for (int i = 0; i < words.size(); ++i)
+        {
+            const auto word = letterMask (beforePicture, appliedPicture, seenWords[(size_t) i]);
+            const double shaped = likeness (word, drawnWithTheFont (words[i], font.path, true));
+            const double asStored = likeness (word, drawnWithTheFont (words[i], font.path, false));
+            std::cerr << "[ e2e      ] word " << i << ": likeness to HarfBuzz's shaping " << shaped << ", to the letters as stored "
+                      << asStored << std::endl;
+            EXPECT_GT (shaped, 0.55) << "the letters of word " << i << " are not HarfBuzz's shaping of the text";
+            EXPECT_GT (shaped, asStored + 0.1) << "word " << i << " looks as much like the text as stored as like its shaping";
+        }
     }
 }
 

@@ -257,15 +257,17 @@ TEST (TextControls, LettersNoFontHasAreNamedOnce)
     ASSERT_NE (editor, nullptr);
     EXPECT_TRUE (p.host.told.isEmpty());
     editor->setText ("x" + a + a, false);
-    p.controls.textEditorTextChanged (*editor); // as the editor tells its listeners
+    p.controls.textEditorTextChanged (*editor);
+    EXPECT_TRUE (p.host.told.isEmpty()) << "told while the user types";
+    p.controls.textEditorFocusLost (*editor); // the user leaves the box: the text is applied
     ASSERT_EQ (p.host.told.size(), 1);
     EXPECT_TRUE (p.host.told[0].startsWith ("Letters Without a Font: "));
     EXPECT_TRUE (p.host.told[0].contains (a + " (U+10C82)")) << p.host.told[0];
     editor->setText ("y" + a, false);
-    p.controls.textEditorTextChanged (*editor); // as the editor tells its listeners
+    p.controls.textEditorFocusLost (*editor); // the user leaves the box: the text is applied
     EXPECT_EQ (p.host.told.size(), 1) << "a letter is named once";
     editor->setText ("y" + a + b, false);
-    p.controls.textEditorTextChanged (*editor); // as the editor tells its listeners
+    p.controls.textEditorFocusLost (*editor); // the user leaves the box: the text is applied
     ASSERT_EQ (p.host.told.size(), 2);
     EXPECT_FALSE (p.host.told[1].contains (a));
     EXPECT_TRUE (p.host.told[1].contains (b));
