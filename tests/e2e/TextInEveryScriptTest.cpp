@@ -354,6 +354,30 @@ Mask letterMask (const juce::Image& before, const juce::Image& after, juce::Rect
     return mask;
 }
 
+// The words of a mask of letters, left to right: its columns with ink,
+// apart where `gap` columns in a row have none.
+std::vector<juce::Rectangle<int>> wordsOf (const Mask& letters, int gap)
+{
+    std::vector<juce::Rectangle<int>> words;
+    for (int x = 0, start = -1, lastInk = -1; x <= letters.area.getWidth(); ++x)
+    {
+        bool ink = false;
+        for (int y = 0; x < letters.area.getWidth() && y < letters.area.getHeight() && ! ink; ++y)
+            ink = letters.at (x, y);
+        if (ink)
+        {
+            start = start < 0 ? x : start;
+            lastInk = x;
+        }
+        else if (start >= 0 && (x - lastInk >= gap || x == letters.area.getWidth()))
+        {
+            words.push_back ({ letters.area.getX() + start, letters.area.getY(), lastInk - start + 1, letters.area.getHeight() });
+            start = -1;
+        }
+    }
+    return words;
+}
+
 // The text drawn by FreeType from the font file at 200 pixels: with
 // HarfBuzz's glyphs and places, or each character's own glyph one after
 // another as stored. The mask of its ink.
@@ -483,7 +507,7 @@ double likeness (const Mask& seen, const Mask& drawn, int columns = 16, int rows
 enum class Check
 {
     letters,          // only that they show
-    rightToLeft,      // the text's short first word shows at the right
+    rightToLeft,      // the text's short first word (edge style None: the letters alone) shows at the right
     flushLeft,        // aligned left: two lines, the second starting with a short word, flush left in the picture and the box
     shapedAsHarfBuzz, // the letters are HarfBuzz's shaping with the script's font
     noFont,           // no installed font has the letters: they show as boxes and the user is told
@@ -527,7 +551,7 @@ TEST_P (TextInEveryScript, PastedTextShowsInAFontThatLacksItsLetters)
     ASSERT_TRUE (run->waitForNamed ("RipSubLayerTextFontComboBox", 30s)) << "no text layer's panel showed";
     // The new layer renders first; the program takes no input meanwhile.
     ASSERT_TRUE (run->waitUntilIdle());
-    if (script.check == Check::shapedAsHarfBuzz || script.check == Check::flushLeft)
+    if (script.check == Check::shapedAsHarfBuzz || script.check == Check::flushLeft || script.check == Check::rightToLeft)
     {
         // The letters alone, black on the photo: the edge style None, the
         // last of the four.
@@ -611,11 +635,21 @@ TEST_P (TextInEveryScript, PastedTextShowsInAFontThatLacksItsLetters)
     const auto beforePicture = readPicture (before), appliedPicture = readPicture (applied);
     const auto area = whereTheyDiffer (beforePicture, appliedPicture);
     ASSERT_GT (area.pixels, textShows) << "the saved picture shows no " << script.name << " text";
+    // Words apart where the columns without letters are wider than the
+    // gaps inside a word (Arabic letters that join nothing on their left).
+    const auto wordWidths = [&] (juce::Rectangle<int> within)
+    {
+        const auto letters = letterMask (beforePicture, appliedPicture, within);
+        std::vector<int> widths;
+        for (const auto& word : wordsOf (letters, std::max (3, letters.area.getHeight() / 4)))
+            widths.push_back (word.getWidth());
+        return widths;
+    };
     if (script.check == Check::rightToLeft)
     {
-        ASSERT_GE (area.words.size(), 2u) << "the saved picture shows no words apart";
-        EXPECT_LT (area.words.back(), area.words.front())
-            << "the short first word is not at the right: the text reads left to right";
+        const auto words = wordWidths (appliedPicture.getBounds());
+        ASSERT_GE (words.size(), 2u) << "the saved picture shows no words apart";
+        EXPECT_LT (words.back(), words.front()) << "the short first word is not at the right: the text reads left to right";
     }
     if (script.check == Check::flushLeft)
     {
@@ -638,7 +672,7 @@ TEST_P (TextInEveryScript, PastedTextShowsInAFontThatLacksItsLetters)
         EXPECT_NEAR (first.area.getX(), second.area.getX(), 6) << "the lines are not flush left";
         EXPECT_LT (first.area.getRight(), second.area.getRight() - 30);
         // The second line reads right to left: its short first word at the right.
-        const auto words = whereTheyDiffer (beforePicture, appliedPicture, lines[1].first, lines[1].second, true).words;
+        const auto words = wordWidths ({ 0, lines[1].first, appliedPicture.getWidth(), lines[1].second - lines[1].first });
         ASSERT_GE (words.size(), 2u) << "the saved picture shows no words apart";
         EXPECT_LT (words.back(), words.front()) << "the short first word is not at the right: the text reads left to right";
     }
@@ -647,25 +681,8 @@ TEST_P (TextInEveryScript, PastedTextShowsInAFontThatLacksItsLetters)
         const auto font = lumetra::platform::findFontFile ("Lohit Devanagari", {});
         ASSERT_TRUE (juce::File (font.path).existsAsFile()) << "Lohit Devanagari (fonts-lohit-deva) is not installed";
         const auto seen = letterMask (beforePicture, appliedPicture, appliedPicture.getBounds());
-        // Word by word (the space between them is the layer's font's own):
-        // the columns of letters apart where three in a row have none.
-        std::vector<juce::Rectangle<int>> seenWords;
-        for (int x = 0, start = -1, lastInk = -1; x <= seen.area.getWidth(); ++x)
-        {
-            bool ink = false;
-            for (int y = 0; x < seen.area.getWidth() && y < seen.area.getHeight() && ! ink; ++y)
-                ink = seen.at (x, y);
-            if (ink)
-            {
-                start = start < 0 ? x : start;
-                lastInk = x;
-            }
-            else if (start >= 0 && (x - lastInk >= 3 || x == seen.area.getWidth()))
-            {
-                seenWords.push_back ({ seen.area.getX() + start, seen.area.getY(), lastInk - start + 1, seen.area.getHeight() });
-                start = -1;
-            }
-        }
+        // Word by word (the space between them is the layer's font's own).
+        const auto seenWords = wordsOf (seen, 3);
         const auto words = juce::StringArray::fromTokens (text, " ", "");
         ASSERT_EQ ((int) seenWords.size(), words.size()) << "the saved picture does not show the words apart";
         for (int i = 0; i < words.size(); ++i)
