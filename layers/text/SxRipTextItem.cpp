@@ -342,20 +342,18 @@ void SxRipTextItem::renderTextMask (const LayerRenderParams& params, bool letter
     int fitted = 0;
     if (text.isNotEmpty())
     {
-        int smallest = 0;
+        std::vector<int> heights;
         for (int height = 3550; height > 7; height = (int) (height * 0.95))
-        {
-            smallest = height;
+            heights.push_back (height);
+        const auto fits = [&] (int height) {
             const auto glyphs = layOut (shaped, font, (float) height, x0, y0, 500000.0f, 0.0f, justification, lineSpacing);
             const auto box = glyphs.getBoundingBox (0, -1, true);
-            if (roomH > box.getHeight() && roomW > box.getWidth())
-            {
-                fitted = height;
-                break;
-            }
-        }
-        if (fitted == 0)
-            fitted = smallest;
+            return roomH > box.getHeight() && roomW > box.getWidth();
+        };
+        // The text's box grows with the height (its lines do not wrap
+        // here): the first height that fits is found by halving.
+        const auto first = std::partition_point (heights.begin(), heights.end(), [&] (int height) { return ! fits (height); });
+        fitted = first != heights.end() ? *first : heights.back();
     }
 
     if (fitted > 0)
