@@ -64,7 +64,7 @@ private:
     {
         int first = 0, end = 0; // the text's characters on it, its line break left out
         int top = 0, height = 0; // from the text's origin
-        float left = 0, right = 0; // where it starts and its letters end (a right-to-left paragraph's: at the right)
+        float left = 0, right = 0; // where it starts and its letters end
         bool rightToLeftParagraph = false;
         std::vector<Piece> pieces; // its clusters left to right, with places
     };
