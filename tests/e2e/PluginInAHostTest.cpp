@@ -103,8 +103,6 @@ protected:
         // The plug-in's way to find the program in a build: the one the
         // end-to-end tests start.
         starts->setVariable ("LUMETRA_PLUGIN_PROGRAM", LUMETRA_PROGRAM);
-        // The fonts a user's system has: not the test's own font path.
-        starts->setVariable ("JUCE_FONT_PATH", {});
         ASSERT_TRUE (host.load (LUMETRA_PLUGIN_MODULE)) << host.error();
     }
 

@@ -666,14 +666,14 @@ juce::File ProgramRun::keepScreenshot (const juce::String& label)
 
 StartsFromHere::StartsFromHere (ProgramUser& u) : user (u)
 {
-    // Nothing of the test's own desktop or folders, as for a start of the
-    // user's (the test's own LUMETRA_TEST_* and GTEST_* variables mean
+    // Nothing of the test's own desktop, folders or fonts, as for a start of
+    // the user's (the test's own LUMETRA_TEST_* and GTEST_* variables mean
     // nothing to the program and stay).
     juce::StringArray names;
     for (char** e = environ; *e != nullptr; ++e)
     {
         const auto name = juce::String::fromUTF8 (*e).upToFirstOccurrenceOf ("=", false, false);
-        if (name.startsWith ("XDG_") || name == "WAYLAND_DISPLAY")
+        if (name.startsWith ("XDG_") || name == "WAYLAND_DISPLAY" || name == "JUCE_FONT_PATH")
             names.add (name);
     }
     for (const auto& name : names)
