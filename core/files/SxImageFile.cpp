@@ -1487,10 +1487,15 @@ void walkGif (HeaderBytes& in, bool whole, HeaderWalk& walk)
         {
             walk.keep (start, at - start);
             walk.endAt (at);
-            // The file's last byte, which its trailer is: the decoder says
-            // when the file ends without one. (What lies between, the
-            // other frames, is not read.)
-            if (at < in.size())
+            // The trailer: right after the frame when the file holds one
+            // frame (whatever follows it then, such as zeros, is not
+            // read), else the file's last byte. The decoder says when the
+            // file ends without one. (What lies between, the other frames,
+            // is not read.)
+            const auto* next = at < in.size() ? in.at (at, 1) : nullptr;
+            if (next != nullptr && next[0] == ';')
+                walk.keep (at, 1);
+            else if (at < in.size())
                 walk.keep (in.size() - 1, 1);
         }
         else
