@@ -19,6 +19,7 @@
 #include "platform/AppDataFiles.h"
 #include "widgets/SxActivityContainer.h"
 #include "widgets/SxAlertComponent.h"
+#include "widgets/SxClockTimer.h"
 #include "widgets/SxMainLookAndFeel.h"
 
 namespace
@@ -287,6 +288,31 @@ bool GenericAppComponent::isHost (int kind) const { return isHostOfKind (hostKin
 
 //==============================================================================
 // Timers: every id is a one-shot.
+
+juce::String GenericAppComponent::workStillToCome (int horizonMs) const
+{
+    juce::StringArray work;
+    if (previewRenderer->isRenderRunning())
+        work.add ("a render");
+    if (activity.isBusy())
+        work.add ("an activity");
+
+    // The component's one-shot steps: one that runs is due within its
+    // interval at the latest.
+    for (const int id : { timerPanelClosed, timerPanelOpened, timerLoadPreset, timerSaveProject, timerPresetPanelRebuild,
+                          timerSavePresetDialogAgain, timerSaveLayersPresetDialogAgain, timerHideFirstOverlay,
+                          timerHideSecondOverlay, timerInitialiseComplete, timerSaveOrApply, timerSaveProjectFromPopover,
+                          timerPresetPreviews, timerFitAfterOpen, timerLoadExchangeImage, timerFocusCanvas,
+                          timerFirstLayerRender })
+        if (isTimerRunning (id) && getTimerInterval (id) <= horizonMs)
+            work.add ("step " + juce::String (id));
+
+    if (const auto due = SxClockMultiTimer::timeUntilNextDue(); due && *due <= horizonMs)
+        work.add ("a clock timer due in " + juce::String (*due) + " ms");
+    if (canvas != nullptr && canvas->isTimerRunning (GenericAppDocument::animationTimerId))
+        work.add ("the canvas's animation");
+    return work.joinIntoString (", ");
+}
 
 void GenericAppComponent::timerCallback (int timerId)
 {

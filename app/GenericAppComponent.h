@@ -407,6 +407,11 @@ public:
     // factories.
     const ComponentObjects& getObjects() const noexcept { return owned; }
 
+    // The main component's part of GenericApplication::workStillToCome: a
+    // render or an activity, its own one-shot steps and the toolkit's clock
+    // timers due within `horizonMs`, the canvas's animation.
+    juce::String workStillToCome (int horizonMs) const;
+
     int hostKind = hostStandalone;
     bool quitting = false;
     int lastVersionNumber = 0;

@@ -6,6 +6,8 @@
 
 #include "app/GenericAppComponentLayers.h"
 
+#include "app/flows/LayerControlsFlow.h"
+
 #include "app/ThreadedActivityWindow.h"
 #include "app/documents/DocumentDialogs.h"
 #include "app/documents/DocumentFileStatus.h"
@@ -361,14 +363,18 @@ void GenericAppComponentLayers::placementChanged()
 
 void GenericAppComponentLayers::undo()
 {
-    if (undoStateFits (session, -1))
-        restoreUndoSnapshot (session, layerManager, session.getUndoHistory().undo());
+    if (! undoStateFits (session, -1))
+        return;
+    const LayerControlsFlow::KeepPlace keep (getObjects().controls);
+    restoreUndoSnapshot (session, layerManager, session.getUndoHistory().undo());
 }
 
 void GenericAppComponentLayers::redo()
 {
-    if (undoStateFits (session, 1))
-        restoreUndoSnapshot (session, layerManager, session.getUndoHistory().redo());
+    if (! undoStateFits (session, 1))
+        return;
+    const LayerControlsFlow::KeepPlace keep (getObjects().controls);
+    restoreUndoSnapshot (session, layerManager, session.getUndoHistory().redo());
 }
 
 bool GenericAppComponentLayers::canUndo() const { return layerManager != nullptr && session.canUndo(); }

@@ -62,6 +62,19 @@ bool GenericApplication::addCompanion (CompanionStart start)
     return true;
 }
 
+juce::String GenericApplication::workStillToCome (int horizonMs) const
+{
+    juce::StringArray work;
+    if (mainComponent != nullptr)
+        work.addIfNotAlreadyThere (mainComponent->workStillToCome (horizonMs));
+    if (mainWindow != nullptr && mainWindow->isSettlingItsPlace())
+        work.add ("the window's place settling");
+    if (handOvers != nullptr && handOvers->getNumWaiting() > 0)
+        work.add ("a second start's command line");
+    work.removeEmptyStrings();
+    return work.joinIntoString (", ");
+}
+
 void GenericApplication::quitMessageLoop()
 {
     juce::JUCEApplicationBase::quit();
@@ -438,6 +451,7 @@ void QuorMainWindow::start()
     // tall as it was closed.
     setUsingNativeTitleBar (true);
     lumetra::platform::handOverPlacesAsTheContents();
+    lumetra::platform::countKeysUnderThePointerAsTheInput();
     addToDesktop();
     windowLookAndFeel = std::make_unique<SxMainWindowLookAndFeel>();
     setLookAndFeel (windowLookAndFeel.get());

@@ -92,6 +92,16 @@ public:
 
     QuorMainWindow* getMainWindow() const { return mainWindow.get(); }
 
+    // What of the user's last step is still to come, in words, a part for
+    // each kind joined by ", "; empty when the program waits for the user
+    // (as far as its own work goes: a box that asks the user is not work).
+    // The kinds: a render running or an activity under way, a step of the
+    // window due within `horizonMs` (its one-shot timers, the toolkit's
+    // clock timers, the canvas's animation, the window's place settling), a
+    // second start's command line waiting. A build that is driven from
+    // outside reports it; the program does not need it itself.
+    juce::String workStillToCome (int horizonMs) const;
+
     juce::String commandLine;
     GenericAppComponent* mainComponent = nullptr;
 
@@ -157,6 +167,10 @@ public:
     void broughtToFront() override;
     void closeButtonPressed() override;
     void activeWindowStatusChanged() override;
+
+    // Whether the window waits for its place to settle before taking it as
+    // its place (see timerCallback).
+    bool isSettlingItsPlace() const { return isTimerRunning(); }
 
     GenericAppComponent* mainComponent = nullptr;
 

@@ -189,7 +189,7 @@ void clipClipperLib (benchmark::State& state, Shapes shapes, bool unite)
 #endif
 
 // Ours and the peer's case by case, in that order.
-const bool registered = []
+const bool clipperRegistered = []
 {
     const std::pair<const char*, Shapes> families[] = { { "torn", Shapes::torn }, { "star", Shapes::star },
                                                         { "crossing", Shapes::crossing } };

@@ -15,13 +15,13 @@
 
 namespace
 {
-constexpr int photoWidth = 6000;
-constexpr int photoHeight = 4000;
+constexpr int decodePhotoWidth = 6000;
+constexpr int decodePhotoHeight = 4000;
 
 // Decoded megapixels per second.
-void setPhotoRate (benchmark::State& state)
+void decodeSetPhotoRate (benchmark::State& state)
 {
-    state.counters["Mpix/s"] = benchmark::Counter ((double) photoWidth * photoHeight / 1.0e6,
+    state.counters["Mpix/s"] = benchmark::Counter ((double) decodePhotoWidth * decodePhotoHeight / 1.0e6,
                                                    benchmark::Counter::kIsIterationInvariantRate);
 }
 
@@ -35,12 +35,12 @@ juce::MemoryBlock exifOrientation6()
     return juce::MemoryBlock (bytes, sizeof (bytes));
 }
 
-const juce::File& photoFile()
+const juce::File& decodePhotoFile()
 {
     static const juce::File file = []
     {
         auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("lumetra_decode_bench_24mp.jpg");
-        juce::Image photo = makeBenchPhoto (photoWidth, photoHeight);
+        juce::Image photo = makeBenchPhoto (decodePhotoWidth, decodePhotoHeight);
         auto* props = photo.getProperties();
         props->set ("markerCount", 1);
         props->set ("Marker0", 225);
@@ -56,12 +56,12 @@ const juce::File& photoFile()
 
 void BM_DecodeJpeg24MP_Lumetra (benchmark::State& state)
 {
-    const auto& file = photoFile();
-    lumetra::bench::PeakMemoryCounter peak (state, (double) photoWidth * photoHeight);
+    const auto& file = decodePhotoFile();
+    lumetra::bench::PeakMemoryCounter peak (state, (double) decodePhotoWidth * decodePhotoHeight);
     for (auto _ : state)
     {
         SxRef<SxImageRgbaBytes> image (loadImageFile (file));
-        if (image == nullptr || image->width != photoHeight)
+        if (image == nullptr || image->width != decodePhotoHeight)
         {
             state.SkipWithError ("decode failed");
             break;
@@ -69,7 +69,7 @@ void BM_DecodeJpeg24MP_Lumetra (benchmark::State& state)
         benchmark::DoNotOptimize (image->data);
     }
     state.counters["MB_file"] = (double) file.getSize() / 1.0e6;
-    setPhotoRate (state);
+    decodeSetPhotoRate (state);
 }
 BENCHMARK (BM_DecodeJpeg24MP_Lumetra)->Unit (benchmark::kMillisecond)->UseRealTime();
 
@@ -82,8 +82,8 @@ void BM_DecodeJpeg24MP_Vips (benchmark::State& state)
         state.SkipWithError ("libvips did not start");
         return;
     }
-    const auto path = photoFile().getFullPathName();
-    lumetra::bench::PeakMemoryCounter peak (state, (double) photoWidth * photoHeight);
+    const auto path = decodePhotoFile().getFullPathName();
+    lumetra::bench::PeakMemoryCounter peak (state, (double) decodePhotoWidth * decodePhotoHeight);
 
     for (auto _ : state)
     {
@@ -101,7 +101,7 @@ void BM_DecodeJpeg24MP_Vips (benchmark::State& state)
         g_object_unref (upright);
         g_object_unref (decoded);
     }
-    setPhotoRate (state);
+    decodeSetPhotoRate (state);
 }
 BENCHMARK (BM_DecodeJpeg24MP_Vips)->Unit (benchmark::kMillisecond)->UseRealTime();
 #endif
@@ -110,8 +110,8 @@ BENCHMARK (BM_DecodeJpeg24MP_Vips)->Unit (benchmark::kMillisecond)->UseRealTime(
 void BM_DecodeJpeg24MP_Magick (benchmark::State& state)
 {
     lumetra::bench::MagickThreads single (1, state);
-    const auto path = photoFile().getFullPathName();
-    lumetra::bench::PeakMemoryCounter peak (state, (double) photoWidth * photoHeight);
+    const auto path = decodePhotoFile().getFullPathName();
+    lumetra::bench::PeakMemoryCounter peak (state, (double) decodePhotoWidth * decodePhotoHeight);
 
     for (auto _ : state)
     {
@@ -135,7 +135,7 @@ void BM_DecodeJpeg24MP_Magick (benchmark::State& state)
         DestroyImageInfo (info);
         DestroyExceptionInfo (exception);
     }
-    setPhotoRate (state);
+    decodeSetPhotoRate (state);
 }
 BENCHMARK (BM_DecodeJpeg24MP_Magick)->Unit (benchmark::kMillisecond)->UseRealTime();
 #endif

@@ -23,27 +23,27 @@
 
 namespace
 {
-constexpr int kWidth = 6000;
-constexpr int kHeight = 4000;
-constexpr int64_t kPixels = (int64_t) kWidth * kHeight;
+constexpr int kFilterAdjustWidth = 6000;
+constexpr int kFilterAdjustHeight = 4000;
+constexpr int64_t kFilterAdjustPixels = (int64_t) kFilterAdjustWidth * kFilterAdjustHeight;
 
 // Photo-like content: smooth colour gradients, blocks of other hues and a
 // little noise, opaque.
-const SxImageRgbaBytes& benchPicture()
+const SxImageRgbaBytes& filterAdjustBenchPicture()
 {
     static SxImageRgbaBytes* picture = []
     {
-        auto* p = new SxImageRgbaBytes (kWidth, kHeight);
+        auto* p = new SxImageRgbaBytes (kFilterAdjustWidth, kFilterAdjustHeight);
         uint32_t s = 99;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
+        for (int y = 0; y < kFilterAdjustHeight; ++y)
+            for (int x = 0; x < kFilterAdjustWidth; ++x)
             {
                 s = s * 1664525u + 1013904223u;
                 const int n = (int) (s >> 28) - 8;
                 const int block = ((x / 300 + y / 200) % 4) * 50;
                 auto c = [] (int v) { return (uint8_t) (v < 0 ? 0 : v > 255 ? 255 : v); };
-                p->data[(int64_t) y * kWidth + x] = SxPixel (255, c (x * 200 / kWidth + n + block / 2),
-                                                             c (y * 220 / kHeight + n), c (140 + n - block / 3 + (x ^ y) % 32));
+                p->data[(int64_t) y * kFilterAdjustWidth + x] = SxPixel (255, c (x * 200 / kFilterAdjustWidth + n + block / 2),
+                                                             c (y * 220 / kFilterAdjustHeight + n), c (140 + n - block / 3 + (x ^ y) % 32));
             }
         return p;
     }();
@@ -65,16 +65,16 @@ SxHueSaturation benchHueSettings()
 
 static void BM_FilterHueRanges_Lumetra (benchmark::State& state)
 {
-    const SxImageRgbaBytes& source = benchPicture();
-    SxImageRgbaBytes dest (kWidth, kHeight);
+    const SxImageRgbaBytes& source = filterAdjustBenchPicture();
+    SxImageRgbaBytes dest (kFilterAdjustWidth, kFilterAdjustHeight);
     SxHueSaturation hs = benchHueSettings();
-    lumetra::bench::PeakMemoryCounter peak (state, (double) kPixels);
+    lumetra::bench::PeakMemoryCounter peak (state, (double) kFilterAdjustPixels);
     for (auto _ : state)
     {
         hs.applyToImage (source, dest);
         benchmark::DoNotOptimize (dest.data);
     }
-    state.SetItemsProcessed (state.iterations() * kPixels);
+    state.SetItemsProcessed (state.iterations() * kFilterAdjustPixels);
 }
 BENCHMARK (BM_FilterHueRanges_Lumetra)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (2);
 
@@ -82,11 +82,11 @@ BENCHMARK (BM_FilterHueRanges_Lumetra)->Unit (benchmark::kMillisecond)->UseRealT
 static void BM_FilterHueRanges_VipsLch (benchmark::State& state)
 {
     lumetra::bench::VipsThreads single (1);
-    std::vector<uint8_t> rgba = rgbaBytes (benchPicture());
-    lumetra::bench::PeakMemoryCounter peak (state, (double) kPixels);
+    std::vector<uint8_t> rgba = rgbaBytes (filterAdjustBenchPicture());
+    lumetra::bench::PeakMemoryCounter peak (state, (double) kFilterAdjustPixels);
     for (auto _ : state)
     {
-        VipsImage* in = vips_image_new_from_memory (rgba.data(), rgba.size(), kWidth, kHeight, 4, VIPS_FORMAT_UCHAR);
+        VipsImage* in = vips_image_new_from_memory (rgba.data(), rgba.size(), kFilterAdjustWidth, kFilterAdjustHeight, 4, VIPS_FORMAT_UCHAR);
         in->Type = VIPS_INTERPRETATION_sRGB;
         VipsImage *lch = nullptr, *moved = nullptr, *back = nullptr, *cast = nullptr;
         const double a[4] = { 1.0, 1.2, 1.0, 1.0 }, b[4] = { 0.0, 0.0, 30.0, 0.0 };
@@ -105,22 +105,22 @@ static void BM_FilterHueRanges_VipsLch (benchmark::State& state)
             if (v != nullptr)
                 g_object_unref (v);
     }
-    state.SetItemsProcessed (state.iterations() * kPixels);
+    state.SetItemsProcessed (state.iterations() * kFilterAdjustPixels);
 }
 BENCHMARK (BM_FilterHueRanges_VipsLch)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (2);
 #endif
 
 static void BM_FilterShadowsHighlightsLook_Lumetra (benchmark::State& state)
 {
-    const SxImageRgbaBytes& source = benchPicture();
-    SxImageRgbaBytes dest (kWidth, kHeight);
-    lumetra::bench::PeakMemoryCounter peak (state, (double) kPixels);
+    const SxImageRgbaBytes& source = filterAdjustBenchPicture();
+    SxImageRgbaBytes dest (kFilterAdjustWidth, kFilterAdjustHeight);
+    lumetra::bench::PeakMemoryCounter peak (state, (double) kFilterAdjustPixels);
     for (auto _ : state)
     {
         shadowsHighlightsLook (dest, source, 0.6f, 0.6f, 1.1f);
         benchmark::DoNotOptimize (dest.data);
     }
-    state.SetItemsProcessed (state.iterations() * kPixels);
+    state.SetItemsProcessed (state.iterations() * kFilterAdjustPixels);
 }
 BENCHMARK (BM_FilterShadowsHighlightsLook_Lumetra)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (2);
 
@@ -131,11 +131,11 @@ BENCHMARK (BM_FilterShadowsHighlightsLook_Lumetra)->Unit (benchmark::kMillisecon
 static void BM_FilterShadowsHighlightsLook_VipsSoftLight (benchmark::State& state)
 {
     lumetra::bench::VipsThreads single (1);
-    std::vector<uint8_t> rgba = rgbaBytes (benchPicture());
-    lumetra::bench::PeakMemoryCounter peak (state, (double) kPixels);
+    std::vector<uint8_t> rgba = rgbaBytes (filterAdjustBenchPicture());
+    lumetra::bench::PeakMemoryCounter peak (state, (double) kFilterAdjustPixels);
     for (auto _ : state)
     {
-        VipsImage* in = vips_image_new_from_memory (rgba.data(), rgba.size(), kWidth, kHeight, 4, VIPS_FORMAT_UCHAR);
+        VipsImage* in = vips_image_new_from_memory (rgba.data(), rgba.size(), kFilterAdjustWidth, kFilterAdjustHeight, 4, VIPS_FORMAT_UCHAR);
         in->Type = VIPS_INTERPRETATION_sRGB;
         VipsImage *grey = nullptr, *blurred = nullptr, *inverted = nullptr, *rgb = nullptr, *out = nullptr,
                   *cast = nullptr;
@@ -157,22 +157,22 @@ static void BM_FilterShadowsHighlightsLook_VipsSoftLight (benchmark::State& stat
             if (v != nullptr)
                 g_object_unref (v);
     }
-    state.SetItemsProcessed (state.iterations() * kPixels);
+    state.SetItemsProcessed (state.iterations() * kFilterAdjustPixels);
 }
 BENCHMARK (BM_FilterShadowsHighlightsLook_VipsSoftLight)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (2);
 #endif
 
 static void BM_FilterPaletteRemapDither_Lumetra (benchmark::State& state)
 {
-    const SxImageRgbaBytes& source = benchPicture();
-    SxImageRgbaBytes work (kWidth, kHeight);
-    lumetra::bench::PeakMemoryCounter peak (state, (double) kPixels);
+    const SxImageRgbaBytes& source = filterAdjustBenchPicture();
+    SxImageRgbaBytes work (kFilterAdjustWidth, kFilterAdjustHeight);
+    lumetra::bench::PeakMemoryCounter peak (state, (double) kFilterAdjustPixels);
     for (auto _ : state)
     {
         work.copyPixelsFrom (source);
         benchmark::DoNotOptimize (extractPaletteAndRemap (work, 64, true));
     }
-    state.SetItemsProcessed (state.iterations() * kPixels);
+    state.SetItemsProcessed (state.iterations() * kFilterAdjustPixels);
 }
 BENCHMARK (BM_FilterPaletteRemapDither_Lumetra)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (2);
 
@@ -180,8 +180,8 @@ BENCHMARK (BM_FilterPaletteRemapDither_Lumetra)->Unit (benchmark::kMillisecond)-
 static void BM_FilterPaletteRemapDither_MagickColors (benchmark::State& state)
 {
     lumetra::bench::MagickThreads single (1, state);
-    std::vector<uint8_t> rgba = rgbaBytes (benchPicture());
-    Image* original = ConstituteImage (kWidth, kHeight, "RGBA", CharPixel, rgba.data(), single.exception);
+    std::vector<uint8_t> rgba = rgbaBytes (filterAdjustBenchPicture());
+    Image* original = ConstituteImage (kFilterAdjustWidth, kFilterAdjustHeight, "RGBA", CharPixel, rgba.data(), single.exception);
     if (original == nullptr)
     {
         state.SkipWithError ("ConstituteImage failed");
@@ -191,7 +191,7 @@ static void BM_FilterPaletteRemapDither_MagickColors (benchmark::State& state)
     info->number_colors = 64;
     info->dither = MagickTrue;
     info->dither_method = FloydSteinbergDitherMethod;
-    lumetra::bench::PeakMemoryCounter peak (state, (double) kPixels);
+    lumetra::bench::PeakMemoryCounter peak (state, (double) kFilterAdjustPixels);
     for (auto _ : state)
     {
         Image* work = CloneImage (original, 0, 0, MagickTrue, single.exception);
@@ -202,7 +202,7 @@ static void BM_FilterPaletteRemapDither_MagickColors (benchmark::State& state)
     }
     DestroyQuantizeInfo (info);
     DestroyImage (original);
-    state.SetItemsProcessed (state.iterations() * kPixels);
+    state.SetItemsProcessed (state.iterations() * kFilterAdjustPixels);
 }
 BENCHMARK (BM_FilterPaletteRemapDither_MagickColors)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1);
 #endif

@@ -24,9 +24,9 @@
 
 namespace
 {
-constexpr int kWidth = 6000;
-constexpr int kHeight = 4000;
-constexpr int64_t kPixels = (int64_t) kWidth * kHeight;
+constexpr int kFilterFoundationsWidth = 6000;
+constexpr int kFilterFoundationsHeight = 4000;
+constexpr int64_t kFilterFoundationsPixels = (int64_t) kFilterFoundationsWidth * kFilterFoundationsHeight;
 
 // Photo-like content: smooth gradients with a little noise, so that blurs
 // and colour conversions see varied values.
@@ -45,7 +45,7 @@ void fillPhoto (SxImageRgbaBytes& image, uint32_t seed, bool opaque)
         }
 }
 
-void fillMask (SxImageAlphaByte& mask)
+void filterFoundationsFillMask (SxImageAlphaByte& mask)
 {
     uint32_t s = 7;
     for (int y = 0; y < mask.height; ++y)
@@ -73,17 +73,17 @@ struct OpenCvThreads
 // Gaussian blur of a 24-megapixel grey picture.
 static void BM_FilterGaussian_Lumetra (benchmark::State& state)
 {
-    SxImageAlphaByte source (kWidth, kHeight), out (kWidth, kHeight);
-    fillMask (source);
+    SxImageAlphaByte source (kFilterFoundationsWidth, kFilterFoundationsHeight), out (kFilterFoundationsWidth, kFilterFoundationsHeight);
+    filterFoundationsFillMask (source);
     const double sigma = (double) state.range (0) / 10.0;
     lumetra::bench::OneBandThread single;
-    lumetra::bench::PeakMemoryCounter peak (state, (double) kPixels);
+    lumetra::bench::PeakMemoryCounter peak (state, (double) kFilterFoundationsPixels);
     for (auto _ : state)
     {
         recursiveGaussianBlur (source, out, sigma);
         benchmark::DoNotOptimize (out.data);
     }
-    state.SetItemsProcessed (state.iterations() * kPixels);
+    state.SetItemsProcessed (state.iterations() * kFilterFoundationsPixels);
 }
 BENCHMARK (BM_FilterGaussian_Lumetra)->ArgName ("sigma_tenths")->Arg (20)->Arg (22)->Arg (33)->Unit (benchmark::kMillisecond)->UseRealTime();
 
@@ -91,18 +91,18 @@ BENCHMARK (BM_FilterGaussian_Lumetra)->ArgName ("sigma_tenths")->Arg (20)->Arg (
 static void BM_FilterGaussian_OpenCv (benchmark::State& state)
 {
     OpenCvThreads single (1);
-    SxImageAlphaByte source (kWidth, kHeight);
-    fillMask (source);
-    const cv::Mat in (kHeight, kWidth, CV_8UC1, source.data);
-    cv::Mat out (kHeight, kWidth, CV_8UC1);
+    SxImageAlphaByte source (kFilterFoundationsWidth, kFilterFoundationsHeight);
+    filterFoundationsFillMask (source);
+    const cv::Mat in (kFilterFoundationsHeight, kFilterFoundationsWidth, CV_8UC1, source.data);
+    cv::Mat out (kFilterFoundationsHeight, kFilterFoundationsWidth, CV_8UC1);
     const double sigma = (double) state.range (0) / 10.0;
-    lumetra::bench::PeakMemoryCounter peak (state, (double) kPixels);
+    lumetra::bench::PeakMemoryCounter peak (state, (double) kFilterFoundationsPixels);
     for (auto _ : state)
     {
         cv::GaussianBlur (in, out, cv::Size (0, 0), sigma, sigma, cv::BORDER_REPLICATE);
         benchmark::DoNotOptimize (out.data);
     }
-    state.SetItemsProcessed (state.iterations() * kPixels);
+    state.SetItemsProcessed (state.iterations() * kFilterFoundationsPixels);
 }
 BENCHMARK (BM_FilterGaussian_OpenCv)->ArgName ("sigma_tenths")->Arg (20)->Arg (22)->Arg (33)->Unit (benchmark::kMillisecond)->UseRealTime();
 #endif
@@ -111,13 +111,13 @@ BENCHMARK (BM_FilterGaussian_OpenCv)->ArgName ("sigma_tenths")->Arg (20)->Arg (2
 static void BM_FilterGaussian_Vips (benchmark::State& state)
 {
     lumetra::bench::VipsThreads single (1);
-    SxImageAlphaByte source (kWidth, kHeight);
-    fillMask (source);
+    SxImageAlphaByte source (kFilterFoundationsWidth, kFilterFoundationsHeight);
+    filterFoundationsFillMask (source);
     const double sigma = (double) state.range (0) / 10.0;
-    lumetra::bench::PeakMemoryCounter peak (state, (double) kPixels);
+    lumetra::bench::PeakMemoryCounter peak (state, (double) kFilterFoundationsPixels);
     for (auto _ : state)
     {
-        VipsImage* in = vips_image_new_from_memory (source.data, (size_t) kPixels, kWidth, kHeight, 1, VIPS_FORMAT_UCHAR);
+        VipsImage* in = vips_image_new_from_memory (source.data, (size_t) kFilterFoundationsPixels, kFilterFoundationsWidth, kFilterFoundationsHeight, 1, VIPS_FORMAT_UCHAR);
         VipsImage* out = nullptr;
         if (vips_gaussblur (in, &out, sigma, "precision", VIPS_PRECISION_FLOAT, nullptr) == 0)
         {
@@ -131,7 +131,7 @@ static void BM_FilterGaussian_Vips (benchmark::State& state)
         }
         g_object_unref (in);
     }
-    state.SetItemsProcessed (state.iterations() * kPixels);
+    state.SetItemsProcessed (state.iterations() * kFilterFoundationsPixels);
 }
 BENCHMARK (BM_FilterGaussian_Vips)->ArgName ("sigma_tenths")->Arg (20)->Arg (22)->Arg (33)->Unit (benchmark::kMillisecond)->UseRealTime();
 #endif
@@ -141,16 +141,16 @@ BENCHMARK (BM_FilterGaussian_Vips)->ArgName ("sigma_tenths")->Arg (20)->Arg (22)
 // libvips float Lab (the only form it makes).
 static void BM_FilterLab_Lumetra (benchmark::State& state)
 {
-    SxImageRgbaBytes source (kWidth, kHeight), out (kWidth, kHeight);
+    SxImageRgbaBytes source (kFilterFoundationsWidth, kFilterFoundationsHeight), out (kFilterFoundationsWidth, kFilterFoundationsHeight);
     fillPhoto (source, 3, true);
-    lumetra::bench::PeakMemoryCounter peak (state, (double) kPixels);
+    lumetra::bench::PeakMemoryCounter peak (state, (double) kFilterFoundationsPixels);
     lumetra::bench::OneBandThread single;
     for (auto _ : state)
     {
         convertToLab (source, out);
         benchmark::DoNotOptimize (out.data);
     }
-    state.SetItemsProcessed (state.iterations() * kPixels);
+    state.SetItemsProcessed (state.iterations() * kFilterFoundationsPixels);
 }
 BENCHMARK (BM_FilterLab_Lumetra)->Unit (benchmark::kMillisecond)->UseRealTime();
 
@@ -158,18 +158,18 @@ BENCHMARK (BM_FilterLab_Lumetra)->Unit (benchmark::kMillisecond)->UseRealTime();
 static void BM_FilterLab_OpenCv (benchmark::State& state)
 {
     OpenCvThreads single (1);
-    SxImageRgbaBytes source (kWidth, kHeight);
+    SxImageRgbaBytes source (kFilterFoundationsWidth, kFilterFoundationsHeight);
     fillPhoto (source, 3, true);
     std::vector<uint8_t> rgba = rgbaBytes (source);
-    const cv::Mat in (kHeight, kWidth, CV_8UC4, rgba.data());
-    cv::Mat out (kHeight, kWidth, CV_8UC3);
-    lumetra::bench::PeakMemoryCounter peak (state, (double) kPixels);
+    const cv::Mat in (kFilterFoundationsHeight, kFilterFoundationsWidth, CV_8UC4, rgba.data());
+    cv::Mat out (kFilterFoundationsHeight, kFilterFoundationsWidth, CV_8UC3);
+    lumetra::bench::PeakMemoryCounter peak (state, (double) kFilterFoundationsPixels);
     for (auto _ : state)
     {
         cv::cvtColor (in, out, cv::COLOR_RGB2Lab);
         benchmark::DoNotOptimize (out.data);
     }
-    state.SetItemsProcessed (state.iterations() * kPixels);
+    state.SetItemsProcessed (state.iterations() * kFilterFoundationsPixels);
 }
 BENCHMARK (BM_FilterLab_OpenCv)->Unit (benchmark::kMillisecond)->UseRealTime();
 #endif
@@ -178,13 +178,13 @@ BENCHMARK (BM_FilterLab_OpenCv)->Unit (benchmark::kMillisecond)->UseRealTime();
 static void BM_FilterLab_VipsFloat (benchmark::State& state)
 {
     lumetra::bench::VipsThreads single (1);
-    SxImageRgbaBytes source (kWidth, kHeight);
+    SxImageRgbaBytes source (kFilterFoundationsWidth, kFilterFoundationsHeight);
     fillPhoto (source, 3, true);
     std::vector<uint8_t> rgba = rgbaBytes (source);
-    lumetra::bench::PeakMemoryCounter peak (state, (double) kPixels);
+    lumetra::bench::PeakMemoryCounter peak (state, (double) kFilterFoundationsPixels);
     for (auto _ : state)
     {
-        VipsImage* in = vips_image_new_from_memory (rgba.data(), rgba.size(), kWidth, kHeight, 4, VIPS_FORMAT_UCHAR);
+        VipsImage* in = vips_image_new_from_memory (rgba.data(), rgba.size(), kFilterFoundationsWidth, kFilterFoundationsHeight, 4, VIPS_FORMAT_UCHAR);
         in->Type = VIPS_INTERPRETATION_sRGB;
         VipsImage* out = nullptr;
         if (vips_colourspace (in, &out, VIPS_INTERPRETATION_LAB, nullptr) == 0)
@@ -199,7 +199,7 @@ static void BM_FilterLab_VipsFloat (benchmark::State& state)
         }
         g_object_unref (in);
     }
-    state.SetItemsProcessed (state.iterations() * kPixels);
+    state.SetItemsProcessed (state.iterations() * kFilterFoundationsPixels);
 }
 BENCHMARK (BM_FilterLab_VipsFloat)->Unit (benchmark::kMillisecond)->UseRealTime();
 #endif
@@ -208,17 +208,17 @@ BENCHMARK (BM_FilterLab_VipsFloat)->Unit (benchmark::kMillisecond)->UseRealTime(
 // The straight-alpha normal blend of two 24-megapixel pictures into a third.
 static void BM_FilterBlendNormal_Lumetra (benchmark::State& state)
 {
-    SxImageRgbaBytes base (kWidth, kHeight), layer (kWidth, kHeight), out (kWidth, kHeight);
+    SxImageRgbaBytes base (kFilterFoundationsWidth, kFilterFoundationsHeight), layer (kFilterFoundationsWidth, kFilterFoundationsHeight), out (kFilterFoundationsWidth, kFilterFoundationsHeight);
     fillPhoto (base, 1, false);
     fillPhoto (layer, 2, false);
-    lumetra::bench::PeakMemoryCounter peak (state, (double) kPixels);
+    lumetra::bench::PeakMemoryCounter peak (state, (double) kFilterFoundationsPixels);
     lumetra::bench::OneBandThread single;
     for (auto _ : state)
     {
         blendNormal (out, base, layer);
         benchmark::DoNotOptimize (out.data);
     }
-    state.SetItemsProcessed (state.iterations() * kPixels);
+    state.SetItemsProcessed (state.iterations() * kFilterFoundationsPixels);
 }
 BENCHMARK (BM_FilterBlendNormal_Lumetra)->Unit (benchmark::kMillisecond)->UseRealTime();
 
@@ -226,15 +226,15 @@ BENCHMARK (BM_FilterBlendNormal_Lumetra)->Unit (benchmark::kMillisecond)->UseRea
 static void BM_FilterBlendNormal_VipsComposite (benchmark::State& state)
 {
     lumetra::bench::VipsThreads single (1);
-    SxImageRgbaBytes base (kWidth, kHeight), layer (kWidth, kHeight);
+    SxImageRgbaBytes base (kFilterFoundationsWidth, kFilterFoundationsHeight), layer (kFilterFoundationsWidth, kFilterFoundationsHeight);
     fillPhoto (base, 1, false);
     fillPhoto (layer, 2, false);
     auto b = rgbaBytes (base), l = rgbaBytes (layer);
-    lumetra::bench::PeakMemoryCounter peak (state, (double) kPixels);
+    lumetra::bench::PeakMemoryCounter peak (state, (double) kFilterFoundationsPixels);
     for (auto _ : state)
     {
-        VipsImage* vb = vips_image_new_from_memory (b.data(), b.size(), kWidth, kHeight, 4, VIPS_FORMAT_UCHAR);
-        VipsImage* vl = vips_image_new_from_memory (l.data(), l.size(), kWidth, kHeight, 4, VIPS_FORMAT_UCHAR);
+        VipsImage* vb = vips_image_new_from_memory (b.data(), b.size(), kFilterFoundationsWidth, kFilterFoundationsHeight, 4, VIPS_FORMAT_UCHAR);
+        VipsImage* vl = vips_image_new_from_memory (l.data(), l.size(), kFilterFoundationsWidth, kFilterFoundationsHeight, 4, VIPS_FORMAT_UCHAR);
         vb->Type = VIPS_INTERPRETATION_sRGB;
         vl->Type = VIPS_INTERPRETATION_sRGB;
         VipsImage* out = nullptr;
@@ -256,7 +256,7 @@ static void BM_FilterBlendNormal_VipsComposite (benchmark::State& state)
         g_object_unref (vb);
         g_object_unref (vl);
     }
-    state.SetItemsProcessed (state.iterations() * kPixels);
+    state.SetItemsProcessed (state.iterations() * kFilterFoundationsPixels);
 }
 BENCHMARK (BM_FilterBlendNormal_VipsComposite)->Unit (benchmark::kMillisecond)->UseRealTime();
 #endif

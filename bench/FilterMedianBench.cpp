@@ -1,4 +1,4 @@
-// The filter library's medians and edge mask on a 24-megapixel photo-like
+// The filter library's medians and edge mask on a 24-megapixel filterMedianPhoto-like
 // picture, grey and colour, next to OpenCV's medianBlur (the same median
 // with the same replicated border) in the same run. Everything runs on one
 // core: OpenCV is held to one thread, and our medians are the single-band
@@ -21,31 +21,31 @@
 
 namespace
 {
-constexpr int kWidth = 6000;
-constexpr int kHeight = 4000;
+constexpr int kFilterMedianWidth = 6000;
+constexpr int kFilterMedianHeight = 4000;
 
-const SxImageRgbaBytes& photo()
+const SxImageRgbaBytes& filterMedianPhoto()
 {
-    static const SxImageRgbaBytes picture (makeBenchPhoto (kWidth, kHeight));
+    static const SxImageRgbaBytes picture (makeBenchPhoto (kFilterMedianWidth, kFilterMedianHeight));
     return picture;
 }
 
 const SxImageAlphaByte& greyPhoto()
 {
-    static const SxImageAlphaByte mask (photo());
+    static const SxImageAlphaByte mask (filterMedianPhoto());
     return mask;
 }
 
 // Made before any timing starts: the pictures are built on first use.
 void preparePictures()
 {
-    benchmark::DoNotOptimize (photo().data);
+    benchmark::DoNotOptimize (filterMedianPhoto().data);
     benchmark::DoNotOptimize (greyPhoto().data);
 }
 
-void setPixelCounters (benchmark::State& state)
+void filterMedianSetPixelCounters (benchmark::State& state)
 {
-    state.SetItemsProcessed ((int64_t) state.iterations() * kWidth * kHeight);
+    state.SetItemsProcessed ((int64_t) state.iterations() * kFilterMedianWidth * kFilterMedianHeight);
 }
 
 // Radius, and which picture: 0 grey, 1 colour.
@@ -69,20 +69,20 @@ static void BM_FilterMedian_ConstantTime (benchmark::State& state)
 
     if (colour)
     {
-        SxImageRgbaBytes out (kWidth, kHeight);
-        lumetra::bench::PeakMemoryCounter peak (state, (double) kWidth * kHeight);
+        SxImageRgbaBytes out (kFilterMedianWidth, kFilterMedianHeight);
+        lumetra::bench::PeakMemoryCounter peak (state, (double) kFilterMedianWidth * kFilterMedianHeight);
         for (auto _ : state)
-            medianFilterConstantTime (&photo(), &out, r);
+            medianFilterConstantTime (&filterMedianPhoto(), &out, r);
     }
     else
     {
-        SxImageAlphaByte out (kWidth, kHeight);
-        lumetra::bench::PeakMemoryCounter peak (state, (double) kWidth * kHeight);
+        SxImageAlphaByte out (kFilterMedianWidth, kFilterMedianHeight);
+        lumetra::bench::PeakMemoryCounter peak (state, (double) kFilterMedianWidth * kFilterMedianHeight);
         for (auto _ : state)
             medianFilterMaskConstantTime (&greyPhoto(), &out, r);
     }
 
-    setPixelCounters (state);
+    filterMedianSetPixelCounters (state);
 }
 BENCHMARK (BM_FilterMedian_ConstantTime)->Apply (medianArgs);
 
@@ -102,12 +102,12 @@ static void BM_FilterMedian_SlidingHistogram (benchmark::State& state)
     }
 
     preparePictures();
-    SxImageRgbaBytes out (kWidth, kHeight);
-    lumetra::bench::PeakMemoryCounter peak (state, (double) kWidth * kHeight);
+    SxImageRgbaBytes out (kFilterMedianWidth, kFilterMedianHeight);
+    lumetra::bench::PeakMemoryCounter peak (state, (double) kFilterMedianWidth * kFilterMedianHeight);
     for (auto _ : state)
-        medianFilterRgba (&photo(), &out, (float) r);
+        medianFilterRgba (&filterMedianPhoto(), &out, (float) r);
 
-    setPixelCounters (state);
+    filterMedianSetPixelCounters (state);
 }
 BENCHMARK (BM_FilterMedian_SlidingHistogram)->Apply ([] (benchmark::internal::Benchmark* b) {
     b->ArgNames ({ "r", "colour" });
@@ -127,19 +127,19 @@ static void BM_FilterMedian_OpenCv (benchmark::State& state)
 
     cv::Mat in;
     if (colour)
-        in = cv::Mat (kHeight, kWidth, CV_8UC4, (void*) photo().data);
+        in = cv::Mat (kFilterMedianHeight, kFilterMedianWidth, CV_8UC4, (void*) filterMedianPhoto().data);
     else
-        in = cv::Mat (kHeight, kWidth, CV_8UC1, (void*) greyPhoto().data);
+        in = cv::Mat (kFilterMedianHeight, kFilterMedianWidth, CV_8UC1, (void*) greyPhoto().data);
 
     cv::Mat out (in.size(), in.type());
     {
-        lumetra::bench::PeakMemoryCounter peak (state, (double) kWidth * kHeight);
+        lumetra::bench::PeakMemoryCounter peak (state, (double) kFilterMedianWidth * kFilterMedianHeight);
         for (auto _ : state)
             cv::medianBlur (in, out, 2 * r + 1);
     }
 
     cv::setNumThreads (saved);
-    setPixelCounters (state);
+    filterMedianSetPixelCounters (state);
 }
 BENCHMARK (BM_FilterMedian_OpenCv)->Apply (medianArgs);
 #endif
@@ -152,8 +152,8 @@ static void BM_FilterMedian_MakeEdgeMask (benchmark::State& state)
 {
     lumetra::bench::OneBandThread single; // one thread, like the peers
     preparePictures();
-    SxImageAlphaByte src (greyPhoto()), dst (kWidth, kHeight);
-    lumetra::bench::PeakMemoryCounter peak (state, (double) kWidth * kHeight);
+    SxImageAlphaByte src (greyPhoto()), dst (kFilterMedianWidth, kFilterMedianHeight);
+    lumetra::bench::PeakMemoryCounter peak (state, (double) kFilterMedianWidth * kFilterMedianHeight);
 
     for (auto _ : state)
     {
@@ -163,7 +163,7 @@ static void BM_FilterMedian_MakeEdgeMask (benchmark::State& state)
         makeEdgeMask (&src, &dst, 0.75f, (float) state.range (0) / 10.0f, 0.0f, true, 1.0f);
     }
 
-    setPixelCounters (state);
+    filterMedianSetPixelCounters (state);
 }
 BENCHMARK (BM_FilterMedian_MakeEdgeMask)
     ->ArgName ("median_x10")

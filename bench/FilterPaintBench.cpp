@@ -16,18 +16,18 @@
 
 namespace
 {
-constexpr int kWidth = 6000;
-constexpr int kHeight = 4000;
+constexpr int kFilterPaintWidth = 6000;
+constexpr int kFilterPaintHeight = 4000;
 
 const SxImageRgbaBytes& paintPhoto()
 {
-    static const SxImageRgbaBytes picture (makeBenchPhoto (kWidth, kHeight));
+    static const SxImageRgbaBytes picture (makeBenchPhoto (kFilterPaintWidth, kFilterPaintHeight));
     return picture;
 }
 
-void setPixelCounters (benchmark::State& state)
+void filterPaintSetPixelCounters (benchmark::State& state)
 {
-    state.SetItemsProcessed ((int64_t) state.iterations() * kWidth * kHeight);
+    state.SetItemsProcessed ((int64_t) state.iterations() * kFilterPaintWidth * kFilterPaintHeight);
 }
 
 #if LUMETRA_HAVE_MAGICK
@@ -52,8 +52,8 @@ static void BM_FilterPaint_OilPaintDisc (benchmark::State& state)
 {
     const int r = (int) state.range (0);
     benchmark::DoNotOptimize (paintPhoto().data);
-    SxImageRgbaBytes work (kWidth, kHeight);
-    lumetra::bench::PeakMemoryCounter peak (state, (double) kWidth * kHeight);
+    SxImageRgbaBytes work (kFilterPaintWidth, kFilterPaintHeight);
+    lumetra::bench::PeakMemoryCounter peak (state, (double) kFilterPaintWidth * kFilterPaintHeight);
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -61,7 +61,7 @@ static void BM_FilterPaint_OilPaintDisc (benchmark::State& state)
         state.ResumeTiming();
         oilPaintDisc (work, (float) (2 * r));
     }
-    setPixelCounters (state);
+    filterPaintSetPixelCounters (state);
 }
 BENCHMARK (BM_FilterPaint_OilPaintDisc)->ArgName ("r")->Arg (3)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1);
 
@@ -71,9 +71,9 @@ static void BM_FilterPaint_OilPaintMagick (benchmark::State& state)
     const int r = (int) state.range (0);
     lumetra::bench::MagickThreads single (1, state);
     auto bytes = rgbaBytesOf (paintPhoto());
-    Image* in = ConstituteImage (kWidth, kHeight, "RGBA", CharPixel, bytes.data(), single.exception);
+    Image* in = ConstituteImage (kFilterPaintWidth, kFilterPaintHeight, "RGBA", CharPixel, bytes.data(), single.exception);
     {
-        lumetra::bench::PeakMemoryCounter peak (state, (double) kWidth * kHeight);
+        lumetra::bench::PeakMemoryCounter peak (state, (double) kFilterPaintWidth * kFilterPaintHeight);
         for (auto _ : state)
         {
             Image* out = OilPaintImage (in, (double) r, single.exception);
@@ -82,7 +82,7 @@ static void BM_FilterPaint_OilPaintMagick (benchmark::State& state)
         }
     }
     DestroyImage (in);
-    setPixelCounters (state);
+    filterPaintSetPixelCounters (state);
 }
 BENCHMARK (BM_FilterPaint_OilPaintMagick)->ArgName ("r")->Arg (3)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1);
 #endif
@@ -93,11 +93,11 @@ static void BM_FilterPaint_Halftone (benchmark::State& state)
 {
     const int over = (int) state.range (0);
     benchmark::DoNotOptimize (paintPhoto().data);
-    SxImageRgbaBytes out (kWidth, kHeight);
-    lumetra::bench::PeakMemoryCounter peak (state, (double) kWidth * kHeight);
+    SxImageRgbaBytes out (kFilterPaintWidth, kFilterPaintHeight);
+    lumetra::bench::PeakMemoryCounter peak (state, (double) kFilterPaintWidth * kFilterPaintHeight);
     for (auto _ : state)
         newsprintHalftone (paintPhoto(), out, 8.0f, over, 1, 0);
-    setPixelCounters (state);
+    filterPaintSetPixelCounters (state);
 }
 BENCHMARK (BM_FilterPaint_Halftone)->ArgName ("oversample")->Arg (1)->Arg (3)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (2);
 
@@ -106,9 +106,9 @@ static void BM_FilterPaint_OrderedDitherMagick (benchmark::State& state)
 {
     lumetra::bench::MagickThreads single (1, state);
     auto bytes = rgbaBytesOf (paintPhoto());
-    Image* in = ConstituteImage (kWidth, kHeight, "RGBA", CharPixel, bytes.data(), single.exception);
+    Image* in = ConstituteImage (kFilterPaintWidth, kFilterPaintHeight, "RGBA", CharPixel, bytes.data(), single.exception);
     {
-        lumetra::bench::PeakMemoryCounter peak (state, (double) kWidth * kHeight);
+        lumetra::bench::PeakMemoryCounter peak (state, (double) kFilterPaintWidth * kFilterPaintHeight);
         for (auto _ : state)
         {
             state.PauseTiming();
@@ -121,7 +121,7 @@ static void BM_FilterPaint_OrderedDitherMagick (benchmark::State& state)
         }
     }
     DestroyImage (in);
-    setPixelCounters (state);
+    filterPaintSetPixelCounters (state);
 }
 BENCHMARK (BM_FilterPaint_OrderedDitherMagick)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (2);
 #endif

@@ -20,7 +20,7 @@ constexpr int pictureWidth = 6000;
 constexpr int pictureHeight = 4000;
 
 // A deterministic picture with detail everywhere, made once per run.
-const SxImageRgbaBytes& photo()
+const SxImageRgbaBytes& geometryPhoto()
 {
     static std::unique_ptr<SxImageRgbaBytes> image = []
     {
@@ -40,7 +40,7 @@ const SxImageRgbaBytes& photo()
     return *image;
 }
 
-void setPixelCounters (benchmark::State& state)
+void geometrySetPixelCounters (benchmark::State& state)
 {
     state.counters["Mpx/s"] = benchmark::Counter ((double) state.iterations() * pictureWidth * pictureHeight / 1e6,
                                                   benchmark::Counter::kIsRate);
@@ -48,7 +48,7 @@ void setPixelCounters (benchmark::State& state)
 
 void resizeHalf (benchmark::State& state, int type)
 {
-    const SxImageRgbaBytes& source = photo();
+    const SxImageRgbaBytes& source = geometryPhoto();
     lumetra::bench::PeakMemoryCounter peak (state, (double) pictureWidth * pictureHeight);
     for (auto _ : state)
     {
@@ -56,7 +56,7 @@ void resizeHalf (benchmark::State& state, int type)
         copy.resize (pictureWidth / 2, pictureHeight / 2, type);
         benchmark::DoNotOptimize (copy.data);
     }
-    setPixelCounters (state);
+    geometrySetPixelCounters (state);
 }
 
 void BM_LumetraResizeBilinearHalf (benchmark::State& state) { resizeHalf (state, 1); }
@@ -68,7 +68,7 @@ const SxImageRgbaBytes& quarterPhoto()
     static std::unique_ptr<SxImageRgbaBytes> image = []
     {
         auto q = std::make_unique<SxImageRgbaBytes> (pictureWidth / 2, pictureHeight / 2);
-        q->resampleFrom (photo(), { 0, 0, pictureWidth - 1, pictureHeight - 1 },
+        q->resampleFrom (geometryPhoto(), { 0, 0, pictureWidth - 1, pictureHeight - 1 },
                          { 0, 0, pictureWidth / 2 - 1, pictureHeight / 2 - 1 }, 3);
         return q;
     }();
@@ -85,7 +85,7 @@ void BM_LumetraResizeBilinearDouble (benchmark::State& state)
         copy.resize (pictureWidth, pictureHeight, 1);
         benchmark::DoNotOptimize (copy.data);
     }
-    setPixelCounters (state);
+    geometrySetPixelCounters (state);
 }
 
 // The same enlargement into a picture that already exists (no allocation).
@@ -100,7 +100,7 @@ void BM_LumetraResampleBilinearDoubleInto (benchmark::State& state)
                            { 0, 0, pictureWidth - 1, pictureHeight - 1 }, 1);
         benchmark::DoNotOptimize (dest.data);
     }
-    setPixelCounters (state);
+    geometrySetPixelCounters (state);
 }
 
 // The picture turned by 10 degrees and scaled to fill most of a new
@@ -108,7 +108,7 @@ void BM_LumetraResampleBilinearDoubleInto (benchmark::State& state)
 // 0 takes the nearest pixel.
 void BM_LumetraTransformRender (benchmark::State& state)
 {
-    const SxImageRgbaBytes& source = photo();
+    const SxImageRgbaBytes& source = geometryPhoto();
     lumetra::bench::PeakMemoryCounter peak (state, (double) pictureWidth * pictureHeight);
     for (auto _ : state)
     {
@@ -117,7 +117,7 @@ void BM_LumetraTransformRender (benchmark::State& state)
         t.renderImage (dest, source, nullptr, true, state.range (0) != 0, 1.0f);
         benchmark::DoNotOptimize (dest.data);
     }
-    setPixelCounters (state);
+    geometrySetPixelCounters (state);
 }
 
 #if LUMETRA_HAVE_VIPS
@@ -137,7 +137,7 @@ bool startVips()
 // memory buffer, with the benchmark's argument as the worker thread count.
 // The peak memory is per pixel of the larger of input and output, as ours.
 template <typename Operation>
-void vipsRun (benchmark::State& state, Operation&& operation, const SxImageRgbaBytes& source = photo())
+void vipsRun (benchmark::State& state, Operation&& operation, const SxImageRgbaBytes& source = geometryPhoto())
 {
     if (! startVips())
     {
@@ -163,7 +163,7 @@ void vipsRun (benchmark::State& state, Operation&& operation, const SxImageRgbaB
         g_object_unref (out);
         g_object_unref (in);
     }
-    setPixelCounters (state);
+    geometrySetPixelCounters (state);
 }
 
 // Bilinear samples at half the size, 2 x 2 pixels each: the same work as our

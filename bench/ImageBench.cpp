@@ -29,7 +29,7 @@ void fillColour (SxImageRgbaBytes& image, uint32_t seed)
     }
 }
 
-void fillMask (SxImageAlphaByte& mask)
+void imageFillMask (SxImageAlphaByte& mask)
 {
     for (int y = 0; y < mask.height; ++y)
         for (int x = 0; x < mask.width; ++x)
@@ -40,7 +40,7 @@ using lumetra::bench::rgbaBytes;
 
 #if LUMETRA_HAVE_VIPS
 // Runs a vips operation to the end, into memory.
-void finish (VipsImage* out)
+void imageFinish (VipsImage* out)
 {
     if (! lumetra::bench::evaluateVips (out))
         std::abort();
@@ -93,7 +93,7 @@ static void BM_CompositeOver_VipsFloatIntoNewPicture (benchmark::State& state)
         {
             VipsImage* cast = nullptr;
             if (vips_cast_uchar (out, &cast, nullptr) == 0)
-                finish (cast);
+                imageFinish (cast);
             g_object_unref (out);
         }
         else
@@ -136,7 +136,7 @@ BENCHMARK (BM_CompositeOver_Magick)->Unit (benchmark::kMillisecond)->UseRealTime
 static void BM_MaskShrinkArea_Lumetra (benchmark::State& state)
 {
     SxImageAlphaByte source (kMaskSide, kMaskSide);
-    fillMask (source);
+    imageFillMask (source);
     lumetra::bench::PeakMemoryCounter peak (state, (double) kMaskSide * kMaskSide);
 
     for (auto _ : state)
@@ -154,7 +154,7 @@ static void BM_MaskShrinkArea_Vips (benchmark::State& state)
 {
     lumetra::bench::VipsThreads single (1);
     SxImageAlphaByte source (kMaskSide, kMaskSide);
-    fillMask (source);
+    imageFillMask (source);
     lumetra::bench::PeakMemoryCounter peak (state, (double) kMaskSide * kMaskSide);
 
     for (auto _ : state)
@@ -162,7 +162,7 @@ static void BM_MaskShrinkArea_Vips (benchmark::State& state)
         VipsImage* in = vips_image_new_from_memory (source.data, (size_t) kMaskSide * kMaskSide, kMaskSide, kMaskSide, 1, VIPS_FORMAT_UCHAR);
         VipsImage* out = nullptr;
         if (vips_shrink (in, &out, 4.0, 4.0, nullptr) == 0)
-            finish (out);
+            imageFinish (out);
         g_object_unref (in);
     }
     state.SetItemsProcessed (state.iterations() * (int64_t) kMaskSide * kMaskSide);
@@ -175,7 +175,7 @@ static void BM_MaskShrinkArea_Magick (benchmark::State& state)
 {
     lumetra::bench::MagickThreads single (1, state);
     SxImageAlphaByte source (kMaskSide, kMaskSide);
-    fillMask (source);
+    imageFillMask (source);
     Image* in = ConstituteImage (kMaskSide, kMaskSide, "I", CharPixel, source.data, single.exception);
     lumetra::bench::PeakMemoryCounter peak (state, (double) kMaskSide * kMaskSide);
 
@@ -197,7 +197,7 @@ BENCHMARK (BM_MaskShrinkArea_Magick)->Unit (benchmark::kMillisecond)->UseRealTim
 static void BM_MaskGrowBilinear_Lumetra (benchmark::State& state)
 {
     SxImageAlphaByte source (kSmallMaskSide, kSmallMaskSide);
-    fillMask (source);
+    imageFillMask (source);
     lumetra::bench::PeakMemoryCounter peak (state, (double) kSmallMaskSide * kSmallMaskSide * 4);
 
     for (auto _ : state)
@@ -216,7 +216,7 @@ static void BM_MaskGrowBilinear_Vips (benchmark::State& state)
 {
     lumetra::bench::VipsThreads single (1);
     SxImageAlphaByte source (kSmallMaskSide, kSmallMaskSide);
-    fillMask (source);
+    imageFillMask (source);
     lumetra::bench::PeakMemoryCounter peak (state, (double) kSmallMaskSide * kSmallMaskSide * 4);
 
     for (auto _ : state)
@@ -225,7 +225,7 @@ static void BM_MaskGrowBilinear_Vips (benchmark::State& state)
                                                     kSmallMaskSide, kSmallMaskSide, 1, VIPS_FORMAT_UCHAR);
         VipsImage* out = nullptr;
         if (vips_resize (in, &out, 2.0, "kernel", VIPS_KERNEL_LINEAR, nullptr) == 0)
-            finish (out);
+            imageFinish (out);
         g_object_unref (in);
     }
     state.SetItemsProcessed (state.iterations() * (int64_t) kSmallMaskSide * kSmallMaskSide * 4);
@@ -238,7 +238,7 @@ static void BM_MaskGrowBilinear_Magick (benchmark::State& state)
 {
     lumetra::bench::MagickThreads single (1, state);
     SxImageAlphaByte source (kSmallMaskSide, kSmallMaskSide);
-    fillMask (source);
+    imageFillMask (source);
     Image* in = ConstituteImage (kSmallMaskSide, kSmallMaskSide, "I", CharPixel, source.data, single.exception);
     lumetra::bench::PeakMemoryCounter peak (state, (double) kSmallMaskSide * kSmallMaskSide * 4);
 

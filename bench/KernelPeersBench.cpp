@@ -76,7 +76,7 @@ struct OneThreadEach
 #endif
 };
 
-void finish (benchmark::State& state)
+void kernelPeersFinish (benchmark::State& state)
 {
     state.SetItemsProcessed (state.iterations() * photoPixels());
     state.counters["MP/s"] = benchmark::Counter ((double) photoPixels() * 1e-6 * (double) state.iterations(),
@@ -94,7 +94,7 @@ void boxGreyOurs (benchmark::State& state, int r)
         boxBlurAlpha (&in, &out, (float) r, nullptr);
         benchmark::DoNotOptimize (out.data);
     }
-    finish (state);
+    kernelPeersFinish (state);
 }
 
 void boxColourOurs (benchmark::State& state, int r)
@@ -107,7 +107,7 @@ void boxColourOurs (benchmark::State& state, int r)
         boxBlurRgba (&in, &out, (float) r);
         benchmark::DoNotOptimize (out.data);
     }
-    finish (state);
+    kernelPeersFinish (state);
 }
 
 void gaussianOurs (benchmark::State& state, double sigma)
@@ -120,7 +120,7 @@ void gaussianOurs (benchmark::State& state, double sigma)
         recursiveGaussianBlur (in, out, sigma);
         benchmark::DoNotOptimize (out.data);
     }
-    finish (state);
+    kernelPeersFinish (state);
 }
 
 void labOurs (benchmark::State& state)
@@ -133,7 +133,7 @@ void labOurs (benchmark::State& state)
         convertToLab (in, out);
         benchmark::DoNotOptimize (out.data);
     }
-    finish (state);
+    kernelPeersFinish (state);
 }
 
 void medianGreyOurs (benchmark::State& state, int r)
@@ -146,7 +146,7 @@ void medianGreyOurs (benchmark::State& state, int r)
         medianFilterMaskConstantTime (&in, &out, r);
         benchmark::DoNotOptimize (out.data);
     }
-    finish (state);
+    kernelPeersFinish (state);
 }
 
 void medianColourOurs (benchmark::State& state, int r)
@@ -159,7 +159,7 @@ void medianColourOurs (benchmark::State& state, int r)
         medianFilterConstantTime (&in, &out, r);
         benchmark::DoNotOptimize (out.data);
     }
-    finish (state);
+    kernelPeersFinish (state);
 }
 
 // Not a timing: the picture converter against the pixel form for every one
@@ -205,7 +205,7 @@ void boxPeer (benchmark::State& state, const cv::Mat& in, int r)
         cv::blur (in, out, cv::Size (2 * r + 1, 2 * r + 1), cv::Point (-1, -1), cv::BORDER_REPLICATE);
         benchmark::DoNotOptimize (out.data);
     }
-    finish (state);
+    kernelPeersFinish (state);
 }
 
 void gaussianPeer (benchmark::State& state, double sigma)
@@ -218,7 +218,7 @@ void gaussianPeer (benchmark::State& state, double sigma)
         cv::GaussianBlur (in, out, cv::Size (0, 0), sigma, sigma, cv::BORDER_REPLICATE);
         benchmark::DoNotOptimize (out.data);
     }
-    finish (state);
+    kernelPeersFinish (state);
 }
 
 void labPeer (benchmark::State& state)
@@ -231,7 +231,7 @@ void labPeer (benchmark::State& state)
         cv::cvtColor (in, out, cv::COLOR_RGB2Lab); // reads R, G, B of each four bytes
         benchmark::DoNotOptimize (out.data);
     }
-    finish (state);
+    kernelPeersFinish (state);
 }
 
 void medianPeer (benchmark::State& state, const cv::Mat& in, int r)
@@ -243,7 +243,7 @@ void medianPeer (benchmark::State& state, const cv::Mat& in, int r)
         cv::medianBlur (in, out, 2 * r + 1);
         benchmark::DoNotOptimize (out.data);
     }
-    finish (state);
+    kernelPeersFinish (state);
 }
 #endif
 
@@ -272,7 +272,7 @@ void noPeer (benchmark::State&) {}
  #define PEER(call) [=] (benchmark::State& s) { call; }
 #endif
 
-const bool registered = []
+const bool kernelPeersRegistered = []
 {
     for (int r : { 5, 25 })
     {

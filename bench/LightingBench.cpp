@@ -56,7 +56,7 @@ const Scene& sceneFor (int w, int h)
     return *slot;
 }
 
-void setMegapixelRate (benchmark::State& state, int w, int h)
+void lightingSetMegapixelRate (benchmark::State& state, int w, int h)
 {
     state.counters["MP/s"] = benchmark::Counter ((double) w * (double) h * (double) state.iterations() / 1.0e6,
                                                  benchmark::Counter::kIsRate);
@@ -90,7 +90,7 @@ void BM_Illuminate (benchmark::State& state)
         benchmark::ClobberMemory();
     }
     setNumCpusCachedForTesting (0);
-    setMegapixelRate (state, w, h);
+    lightingSetMegapixelRate (state, w, h);
 }
 
 // The floor: copying the picture's bytes once.
@@ -108,7 +108,7 @@ void BM_CopyPictureBytes (benchmark::State& state)
         benchmark::DoNotOptimize (target.data);
         benchmark::ClobberMemory();
     }
-    setMegapixelRate (state, w, h);
+    lightingSetMegapixelRate (state, w, h);
 }
 
 #if LUMETRA_HAVE_MAGICK
@@ -138,7 +138,7 @@ void BM_MagickShade (benchmark::State& state)
             DestroyImage (shaded);
     }
     DestroyImage (heights);
-    setMegapixelRate (state, w, h);
+    lightingSetMegapixelRate (state, w, h);
 }
 #endif
 

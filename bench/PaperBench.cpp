@@ -81,7 +81,7 @@ const SxImageRgbaBytes& paperPicture()
     return *picture;
 }
 
-void setMegapixelRate (benchmark::State& state)
+void paperSetMegapixelRate (benchmark::State& state)
 {
     state.counters["MP/s"] = benchmark::Counter ((double) benchWidth * benchHeight * (double) state.iterations() / 1.0e6,
                                                  benchmark::Counter::kIsRate);
@@ -99,7 +99,7 @@ void BM_BevelMask (benchmark::State& state)
         bevelMask (&mask, &out, n, false, nullptr);
         benchmark::DoNotOptimize (out.data);
     }
-    setMegapixelRate (state);
+    paperSetMegapixelRate (state);
 }
 BENCHMARK (BM_BevelMask)->Arg (30)->Arg (170)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
 
@@ -116,7 +116,7 @@ void BM_BevelMaskRagged (benchmark::State& state)
         bevelMask (&mask, &out, (int) state.range (0), false, &profile);
         benchmark::DoNotOptimize (out.data);
     }
-    setMegapixelRate (state);
+    paperSetMegapixelRate (state);
 }
 BENCHMARK (BM_BevelMaskRagged)->Arg (170)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
 
@@ -140,7 +140,7 @@ void BM_RenderRipEdge (benchmark::State& state)
                        (int) state.range (0), 0.175f, 4.0f, true, state.range (1) != 0 ? &shading : nullptr, 0.5f);
         benchmark::DoNotOptimize (target.data);
     }
-    setMegapixelRate (state);
+    paperSetMegapixelRate (state);
 }
 BENCHMARK (BM_RenderRipEdge)->Args ({ 0, 1 })->Args ({ 0, 0 })->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (2);
 
@@ -166,7 +166,7 @@ void BM_DropShadows (benchmark::State& state)
         shading.renderDropShadowsHighQuality (&picture, &map, nullptr, 4.0f, 1.0f);
         benchmark::DoNotOptimize (picture.data);
     }
-    setMegapixelRate (state);
+    paperSetMegapixelRate (state);
 }
 BENCHMARK (BM_DropShadows)->Arg (1)->Arg (3)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (2);
 
@@ -192,7 +192,7 @@ void BM_Creases (benchmark::State& state)
         benchmark::DoNotOptimize (map.data);
     }
     state.counters["bands"] = (double) computeRowBands (getNumCpusCached(), benchHeight).size();
-    setMegapixelRate (state);
+    paperSetMegapixelRate (state);
 }
 BENCHMARK (BM_Creases)->Arg (1)->Arg (10)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (2);
 
@@ -205,7 +205,7 @@ void BM_Grain (benchmark::State& state)
         grain.generateGrain (10.0f, 1.0f, 5);
         benchmark::DoNotOptimize (grain.data);
     }
-    setMegapixelRate (state);
+    paperSetMegapixelRate (state);
 }
 BENCHMARK (BM_Grain)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
 
@@ -228,7 +228,7 @@ void BM_BoxBlur (benchmark::State& state)
         }
     }
     setNumCpusCachedForTesting (0);
-    setMegapixelRate (state);
+    paperSetMegapixelRate (state);
 }
 BENCHMARK (BM_BoxBlur)->Arg (5)->Arg (20)->Arg (60)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (blurIterations);
 
@@ -252,7 +252,7 @@ void BM_OpenCvBlur (benchmark::State& state)
         }
     }
     cv::setNumThreads (saved);
-    setMegapixelRate (state);
+    paperSetMegapixelRate (state);
 }
 BENCHMARK (BM_OpenCvBlur)->Arg (5)->Arg (20)->Arg (60)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (blurIterations);
 #endif
@@ -290,7 +290,7 @@ void BM_VipsBoxConvsep (benchmark::State& state)
         g_object_unref (in);
     }
     g_object_unref (box);
-    setMegapixelRate (state);
+    paperSetMegapixelRate (state);
 }
 BENCHMARK (BM_VipsBoxConvsep)->Arg (5)->Arg (20)->Arg (60)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (blurIterations);
 
@@ -321,7 +321,7 @@ void BM_VipsGaussblur (benchmark::State& state)
         g_object_unref (out);
         g_object_unref (in);
     }
-    setMegapixelRate (state);
+    paperSetMegapixelRate (state);
 }
 BENCHMARK (BM_VipsGaussblur)->Arg (5)->Arg (20)->Arg (60)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (blurIterations);
 #endif
@@ -350,7 +350,7 @@ void BM_MagickBlur (benchmark::State& state)
             DestroyImage (blurred);
     }
     DestroyImage (image);
-    setMegapixelRate (state);
+    paperSetMegapixelRate (state);
 }
 BENCHMARK (BM_MagickBlur)->Arg (5)->Arg (20)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (blurIterations);
 #endif

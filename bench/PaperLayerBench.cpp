@@ -22,9 +22,9 @@ namespace
 {
 using namespace lumetra::bench;
 
-struct BenchDocument : PhotoDocument
+struct paperLayerBenchDocument : PhotoDocument
 {
-    BenchDocument (int w, int h, bool torn, bool fullQuality) : PhotoDocument (w, h, fullQuality)
+    paperLayerBenchDocument (int w, int h, bool torn, bool fullQuality) : PhotoDocument (w, h, fullQuality)
     {
         auto layer = std::make_unique<Ripify>();
         layer->setCallback (&main);
@@ -58,7 +58,7 @@ void BM_PaperLayerRender (benchmark::State& state)
     const LayerBenchSize size (state);
     const bool torn = state.range (1) == 1;
 
-    BenchDocument doc (size.w, size.h, torn, size.full);
+    paperLayerBenchDocument doc (size.w, size.h, torn, size.full);
     StageClock<Ripify::RenderStageTimes> clock (Ripify::stageTimes);
     auto& times = clock.times;
 

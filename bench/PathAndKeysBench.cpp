@@ -31,7 +31,7 @@
 
 namespace
 {
-constexpr int maskWidth = 1100, maskHeight = 733;
+constexpr int pathAndKeysMaskWidth = 1100, maskHeight = 733;
 
 std::vector<SxFloatPoint> tornLoop (int count)
 {
@@ -51,7 +51,7 @@ std::vector<SxFloatPoint> tornLoop (int count)
 void BM_LumetraFillPath (benchmark::State& state)
 {
     const auto points = tornLoop ((int) state.range (0));
-    SxImageAlphaByte mask (maskWidth, maskHeight);
+    SxImageAlphaByte mask (pathAndKeysMaskWidth, maskHeight);
     for (auto _ : state)
     {
         SxPointList list;
@@ -122,7 +122,7 @@ void BM_PeerOpenCvFillPoly (benchmark::State& state)
     polygon.reserve (points.size());
     for (const auto& p : points)
         polygon.emplace_back ((int) p.x, (int) p.y);
-    cv::Mat mask (maskHeight, maskWidth, CV_8UC1, cv::Scalar (0));
+    cv::Mat mask (maskHeight, pathAndKeysMaskWidth, CV_8UC1, cv::Scalar (0));
     for (auto _ : state)
     {
         const cv::Point* rings[] = { polygon.data() };

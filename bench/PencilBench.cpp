@@ -30,8 +30,8 @@
 
 namespace
 {
-constexpr int photoWidth = 3000;
-constexpr int photoHeight = 2000;
+constexpr int pencilPhotoWidth = 3000;
+constexpr int pencilPhotoHeight = 2000;
 
 const SxImageRgbaBytes& benchPhoto()
 {
@@ -41,10 +41,10 @@ const SxImageRgbaBytes& benchPhoto()
         if (const char* path = std::getenv ("LUMETRA_BENCH_PHOTO"))
             source = loadImageFile (juce::File (juce::String (path)));
         if (source == nullptr || source->isNull())
-            source = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (makeBenchPhoto (photoWidth, photoHeight)));
-        auto sized = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (photoWidth, photoHeight));
+            source = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (makeBenchPhoto (pencilPhotoWidth, pencilPhotoHeight)));
+        auto sized = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (pencilPhotoWidth, pencilPhotoHeight));
         sized->resampleFrom (*source, { 0, 0, (float) source->width - 1, (float) source->height - 1 },
-                             { 0, 0, (float) photoWidth - 1, (float) photoHeight - 1 }, 3);
+                             { 0, 0, (float) pencilPhotoWidth - 1, (float) pencilPhotoHeight - 1 }, 3);
         return sized;
     }();
     return *photo;

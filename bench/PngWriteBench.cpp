@@ -22,22 +22,22 @@
 
 namespace
 {
-constexpr int photoWidth = 6000;
-constexpr int photoHeight = 4000;
+constexpr int pngWritePhotoWidth = 6000;
+constexpr int pngWritePhotoHeight = 4000;
 
-const SxImageRgbaBytes& benchPicture()
+const SxImageRgbaBytes& pngWriteBenchPicture()
 {
     static const SxRef<SxImageRgbaBytes> picture = []
     {
         const auto tile = loadBenchPhoto ("LUMETRA_BENCH_PNG_PHOTO", "/usr/share/backgrounds/mate/nature/RainDrops.jpg",
-                                          photoWidth, photoHeight);
-        auto made = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (photoWidth, photoHeight));
-        for (int y = 0; y < photoHeight; ++y)
+                                          pngWritePhotoWidth, pngWritePhotoHeight);
+        auto made = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (pngWritePhotoWidth, pngWritePhotoHeight));
+        for (int y = 0; y < pngWritePhotoHeight; ++y)
         {
             const SxPixel* from = tile->getRow (y % tile->height);
             SxPixel* row = made->getRow (y);
-            for (int x = 0; x < photoWidth; x += tile->width)
-                std::memcpy (row + x, from, sizeof (SxPixel) * (size_t) std::min (tile->width, photoWidth - x));
+            for (int x = 0; x < pngWritePhotoWidth; x += tile->width)
+                std::memcpy (row + x, from, sizeof (SxPixel) * (size_t) std::min (tile->width, pngWritePhotoWidth - x));
         }
         return made;
     }();
@@ -49,16 +49,16 @@ juce::File benchTarget (const char* name)
     return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name);
 }
 
-void setPhotoRate (benchmark::State& state, const juce::File& written)
+void pngWriteSetPhotoRate (benchmark::State& state, const juce::File& written)
 {
-    state.counters["Mpix/s"] = benchmark::Counter ((double) photoWidth * photoHeight / 1.0e6,
+    state.counters["Mpix/s"] = benchmark::Counter ((double) pngWritePhotoWidth * pngWritePhotoHeight / 1.0e6,
                                                    benchmark::Counter::kIsIterationInvariantRate);
     state.counters["MB_file"] = (double) written.getSize() / 1.0e6;
 }
 
 void BM_PngWrite24MP_Lumetra (benchmark::State& state)
 {
-    const auto& picture = benchPicture();
+    const auto& picture = pngWriteBenchPicture();
     const auto target = benchTarget ("lumetra_png_write_bench.png");
     for (auto _ : state)
     {
@@ -68,7 +68,7 @@ void BM_PngWrite24MP_Lumetra (benchmark::State& state)
             return;
         }
     }
-    setPhotoRate (state, target);
+    pngWriteSetPhotoRate (state, target);
 
     // The file holds the picture's pixels.
     const auto back = loadImageFile (target);
@@ -90,11 +90,11 @@ void BM_PngWrite24MP_Vips (benchmark::State& state)
         state.SkipWithError ("libvips did not start");
         return;
     }
-    const auto bytes = lumetra::bench::rgbaBytes (benchPicture());
+    const auto bytes = lumetra::bench::rgbaBytes (pngWriteBenchPicture());
     const auto target = benchTarget ("lumetra_png_write_bench_vips.png");
     for (auto _ : state)
     {
-        VipsImage* in = vips_image_new_from_memory (bytes.data(), bytes.size(), photoWidth, photoHeight, 4, VIPS_FORMAT_UCHAR);
+        VipsImage* in = vips_image_new_from_memory (bytes.data(), bytes.size(), pngWritePhotoWidth, pngWritePhotoHeight, 4, VIPS_FORMAT_UCHAR);
         const bool ok = in != nullptr && vips_pngsave (in, target.getFullPathName().toRawUTF8(), nullptr) == 0;
         if (in != nullptr)
             g_object_unref (in);
@@ -105,7 +105,7 @@ void BM_PngWrite24MP_Vips (benchmark::State& state)
             return;
         }
     }
-    setPhotoRate (state, target);
+    pngWriteSetPhotoRate (state, target);
     target.deleteFile();
 }
 BENCHMARK (BM_PngWrite24MP_Vips)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);

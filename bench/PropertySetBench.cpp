@@ -29,28 +29,28 @@
 
 namespace
 {
-constexpr int photoWidth = 6000;
-constexpr int photoHeight = 4000;
+constexpr int propertySetPhotoWidth = 6000;
+constexpr int propertySetPhotoHeight = 4000;
 
 // A photograph-like picture: smooth colour gradients with a little grain, so
-// that it compresses about as well as a real photo does.
-const SxImageRgbaBytes& photo()
+// that it compresses about as well as a real propertySetPhoto does.
+const SxImageRgbaBytes& propertySetPhoto()
 {
     static const SxImageRgbaBytes picture = []
     {
-        SxImageRgbaBytes image (photoWidth, photoHeight);
+        SxImageRgbaBytes image (propertySetPhotoWidth, propertySetPhotoHeight);
         uint32_t state = 12345;
 
-        for (int y = 0; y < photoHeight; ++y)
+        for (int y = 0; y < propertySetPhotoHeight; ++y)
         {
-            for (int x = 0; x < photoWidth; ++x)
+            for (int x = 0; x < propertySetPhotoWidth; ++x)
             {
                 state = state * 1664525u + 1013904223u;
                 auto grain = (int) ((state >> 24) & 7) - 3;
-                auto fx = (float) x / photoWidth, fy = (float) y / photoHeight;
+                auto fx = (float) x / propertySetPhotoWidth, fy = (float) y / propertySetPhotoHeight;
                 auto channel = [grain] (float v) { return (uint8_t) std::clamp ((int) (v * 255.0f) + grain, 0, 255); };
 
-                image.data[(size_t) y * photoWidth + (size_t) x] =
+                image.data[(size_t) y * propertySetPhotoWidth + (size_t) x] =
                     SxPixel (255, channel (0.5f + 0.4f * std::sin (fx * 7.0f + fy * 3.0f)),
                              channel (0.5f + 0.4f * std::cos (fx * 4.0f - fy * 5.0f)), channel (0.3f + 0.6f * fx * fy));
             }
@@ -62,7 +62,7 @@ const SxImageRgbaBytes& photo()
     return picture;
 }
 
-constexpr double photoPixels = (double) photoWidth * photoHeight;
+constexpr double propertySetPhotoPixels = (double) propertySetPhotoWidth * propertySetPhotoHeight;
 
 // Every side of the comparison runs this many iterations.
 constexpr int iterations = 2;
@@ -94,9 +94,9 @@ juce::MemoryBlock writeProject (const SxImageRgbaBytes& picture)
 
 void BM_PropertySetWrite24MP (benchmark::State& state)
 {
-    const auto& picture = photo();
+    const auto& picture = propertySetPhoto();
     double size = 0;
-    lumetra::bench::PeakMemoryCounter peak (state, photoPixels);
+    lumetra::bench::PeakMemoryCounter peak (state, propertySetPhotoPixels);
 
     for (auto _ : state)
     {
@@ -110,8 +110,8 @@ void BM_PropertySetWrite24MP (benchmark::State& state)
 
 void BM_PropertySetRead24MP (benchmark::State& state)
 {
-    auto bytes = writeProject (photo());
-    lumetra::bench::PeakMemoryCounter peak (state, photoPixels);
+    auto bytes = writeProject (propertySetPhoto());
+    lumetra::bench::PeakMemoryCounter peak (state, propertySetPhotoPixels);
 
     for (auto _ : state)
     {
@@ -121,7 +121,7 @@ void BM_PropertySetRead24MP (benchmark::State& state)
         auto layer = createPropertySetFromXmlValue (project, "layer0");
         auto picture = layer.getImageByPath ("sourceImage");
 
-        if (picture == nullptr || picture->width != photoWidth)
+        if (picture == nullptr || picture->width != propertySetPhotoWidth)
             state.SkipWithError ("the picture did not read back");
 
         benchmark::DoNotOptimize (picture);
@@ -135,11 +135,11 @@ BENCHMARK (BM_PropertySetRead24MP)->Unit (benchmark::kMillisecond)->Iterations (
 VipsImage* vipsPhoto()
 {
     lumetra::bench::startVips();
-    const auto& picture = photo();
+    const auto& picture = propertySetPhoto();
 
     // Our pixels are A, R, G, B in memory; the peer gets the same bytes as a
     // four-band picture.
-    return vips_image_new_from_memory (picture.data, (size_t) photoWidth * photoHeight * 4, photoWidth, photoHeight, 4,
+    return vips_image_new_from_memory (picture.data, (size_t) propertySetPhotoWidth * propertySetPhotoHeight * 4, propertySetPhotoWidth, propertySetPhotoHeight, 4,
                                        VIPS_FORMAT_UCHAR);
 }
 
@@ -148,7 +148,7 @@ void BM_PeerVipsPngWrite24MP (benchmark::State& state)
     lumetra::bench::VipsThreads single (1);
     auto* image = vipsPhoto();
     double size = 0;
-    lumetra::bench::PeakMemoryCounter peak (state, photoPixels);
+    lumetra::bench::PeakMemoryCounter peak (state, propertySetPhotoPixels);
 
     for (auto _ : state)
     {
@@ -175,7 +175,7 @@ void BM_PeerVipsPngRead24MP (benchmark::State& state)
     size_t length = 0;
     vips_pngsave_buffer (image, &buffer, &length, "compression", 9, "filter", VIPS_FOREIGN_PNG_FILTER_NONE, nullptr);
     g_object_unref (image);
-    lumetra::bench::PeakMemoryCounter peak (state, photoPixels);
+    lumetra::bench::PeakMemoryCounter peak (state, propertySetPhotoPixels);
 
     for (auto _ : state)
     {
@@ -205,7 +205,7 @@ BENCHMARK (BM_PeerVipsPngRead24MP)->Unit (benchmark::kMillisecond)->Iterations (
 #if LUMETRA_HAVE_MAGICK
 Image* magickPhoto (ExceptionInfo* exception)
 {
-    return ConstituteImage ((size_t) photoWidth, (size_t) photoHeight, "ARGB", CharPixel, photo().data, exception);
+    return ConstituteImage ((size_t) propertySetPhotoWidth, (size_t) propertySetPhotoHeight, "ARGB", CharPixel, propertySetPhoto().data, exception);
 }
 
 // True when a PNG holds 8-bit R, G, B and A and every row is stored without
@@ -261,7 +261,7 @@ bool isUnfilteredRgba (const unsigned char* png, size_t length)
 // picture first; null when none does.
 ImageInfo* unfilteredPngInfo (ExceptionInfo* exception)
 {
-    const SxImageRgbaBytes& picture = photo();
+    const SxImageRgbaBytes& picture = propertySetPhoto();
     Image* sample = ConstituteImage (64, 1, "ARGB", CharPixel, picture.data, exception);
 
     if (sample == nullptr)
@@ -311,7 +311,7 @@ void BM_PeerMagickPngWrite24MP (benchmark::State& state)
 
     std::strcpy (image->magick, "PNG32");
     double size = 0;
-    lumetra::bench::PeakMemoryCounter peak (state, photoPixels);
+    lumetra::bench::PeakMemoryCounter peak (state, propertySetPhotoPixels);
 
     for (auto _ : state)
     {
@@ -349,7 +349,7 @@ void BM_PeerMagickPngRead24MP (benchmark::State& state)
     auto* blob = ImageToBlob (info, image, &length, single.exception);
     DestroyImage (image);
     std::strcpy (info->magick, "PNG");
-    lumetra::bench::PeakMemoryCounter peak (state, photoPixels);
+    lumetra::bench::PeakMemoryCounter peak (state, propertySetPhotoPixels);
 
     for (auto _ : state)
     {

@@ -61,9 +61,9 @@ std::unique_ptr<Ripify> makeSheet (Document& main, int w, int h, bool detailed)
 }
 
 // Kinds: 0 paper, 1 text over a sheet, 2 shape, 3 object, 4 tape over a sheet.
-struct BenchDocument : PhotoDocument
+struct renderCancelBenchDocument : PhotoDocument
 {
-    BenchDocument (int w, int h, int kind) : PhotoDocument (w, h, false, kind == 3)
+    renderCancelBenchDocument (int w, int h, int kind) : PhotoDocument (w, h, false, kind == 3)
     {
         if (kind == 1 || kind == 4)
             manager.appendLayer (makeSheet (main, w, h, false));
@@ -107,7 +107,7 @@ void BM_PreviewRenderStop (benchmark::State& state)
 {
     useBuildPack();
     setNumCpusCachedForTesting (4);
-    BenchDocument doc (1101, 734, 0);
+    renderCancelBenchDocument doc (1101, 734, 0);
     doc.manager.renderComposite (doc.request());
 
     // A whole composite: its questions and its time.
@@ -166,7 +166,7 @@ void BM_PreviewRenderStop (benchmark::State& state)
 // The longest stretch of a whole composite between two questions (from the
 // start to the first, between two, from the last to the end), over three
 // composites.
-double longestGapOf (BenchDocument& doc, int questionsAtMost, double& composite)
+double longestGapOf (renderCancelBenchDocument& doc, int questionsAtMost, double& composite)
 {
     std::vector<Clock::time_point> times ((size_t) questionsAtMost + 16);
     std::atomic<size_t> next { 0 };
@@ -196,7 +196,7 @@ void BM_PreviewRenderLongestWait (benchmark::State& state)
 {
     useBuildPack();
     setNumCpusCachedForTesting (4);
-    BenchDocument doc (1101, 734, (int) state.range (0));
+    renderCancelBenchDocument doc (1101, 734, (int) state.range (0));
     doc.manager.renderComposite (doc.request());
 
     std::atomic<int> asked { 0 };

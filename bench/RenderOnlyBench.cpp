@@ -21,17 +21,17 @@
 namespace
 {
 using lumetra::bench::runProcess;
-constexpr int photoWidth = 6000;
-constexpr int photoHeight = 4000;
-constexpr double photoPixels = (double) photoWidth * photoHeight;
+constexpr int renderOnlyPhotoWidth = 6000;
+constexpr int renderOnlyPhotoHeight = 4000;
+constexpr double renderOnlyPhotoPixels = (double) renderOnlyPhotoWidth * renderOnlyPhotoHeight;
 
 // A photo-like picture with an EXIF block, written once.
-const juce::File& photoFile()
+const juce::File& renderOnlyPhotoFile()
 {
     static const juce::File file = []
     {
         auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("lumetra_render_bench_24mp.jpg");
-        auto image = makeBenchPhoto (photoWidth, photoHeight);
+        auto image = makeBenchPhoto (renderOnlyPhotoWidth, renderOnlyPhotoHeight);
         const juce::uint8 exif[] = { 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0,
                                      0x12, 0x01, 3, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0 };
         auto* props = image.getProperties();
@@ -54,7 +54,7 @@ juce::File outputFile() { return juce::File::getSpecialLocation (juce::File::tem
 
 void runProgramBenchmark (benchmark::State& state, const std::function<std::vector<std::string>()>& command)
 {
-    photoFile();
+    renderOnlyPhotoFile();
     long peak = 0;
     for (auto _ : state)
     {
@@ -69,7 +69,7 @@ void runProgramBenchmark (benchmark::State& state, const std::function<std::vect
         peak = std::max (peak, run.peakKiB);
     }
     state.counters["peak_MiB"] = (double) peak / 1024.0;
-    state.counters["peak_B/pixel"] = (double) peak * 1024.0 / photoPixels;
+    state.counters["peak_B/pixel"] = (double) peak * 1024.0 / renderOnlyPhotoPixels;
     outputFile().deleteFile();
 }
 
@@ -78,7 +78,7 @@ void BM_RenderOnly24MP_Lumetra (benchmark::State& state)
     runProgramBenchmark (state, []
     {
         return std::vector<std::string> { LUMETRA_PROGRAM, "-r",
-                                          (photoFile().getFullPathName() + "," + outputFile().getFullPathName()).toStdString() };
+                                          (renderOnlyPhotoFile().getFullPathName() + "," + outputFile().getFullPathName()).toStdString() };
     });
 }
 BENCHMARK (BM_RenderOnly24MP_Lumetra)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (3);
@@ -87,7 +87,7 @@ void BM_RenderOnly24MP_VipsCopy (benchmark::State& state)
 {
     runProgramBenchmark (state, []
     {
-        return std::vector<std::string> { "vips", "copy", photoFile().getFullPathName().toStdString(),
+        return std::vector<std::string> { "vips", "copy", renderOnlyPhotoFile().getFullPathName().toStdString(),
                                           outputFile().getFullPathName().toStdString() + ourJpegVips };
     });
 }
@@ -100,7 +100,7 @@ void BM_RenderOnly24MP_MagickConvert (benchmark::State& state)
 {
     runProgramBenchmark (state, []
     {
-        return std::vector<std::string> { "convert-im6.q16", photoFile().getFullPathName().toStdString(),
+        return std::vector<std::string> { "convert-im6.q16", renderOnlyPhotoFile().getFullPathName().toStdString(),
                                           "-quality", "85", "-sampling-factor", "2x2,1x1,1x1",
                                           outputFile().getFullPathName().toStdString() };
     });
@@ -113,7 +113,7 @@ BENCHMARK (BM_RenderOnly24MP_MagickConvert)->Unit (benchmark::kMillisecond)->Use
 void BM_RenderOnly24MP_Encode (benchmark::State& state)
 {
     SxOpenedPicture photo;
-    if (! readPictureFile (photoFile(), photo))
+    if (! readPictureFile (renderOnlyPhotoFile(), photo))
     {
         state.SkipWithError ("decode failed");
         return;
@@ -144,7 +144,7 @@ void BM_RenderOnly24MP_Stages (benchmark::State& state)
     {
         auto t0 = std::chrono::steady_clock::now();
         SxOpenedPicture photo;
-        if (! readPictureFile (photoFile(), photo))
+        if (! readPictureFile (renderOnlyPhotoFile(), photo))
         {
             state.SkipWithError ("decode failed");
             return;
@@ -153,7 +153,7 @@ void BM_RenderOnly24MP_Stages (benchmark::State& state)
         SxRef<SxImageRgbaBytes> result;
         {
             Document document;
-            startDocumentFromPhoto (document, photo, photoFile().getFullPathName());
+            startDocumentFromPhoto (document, photo, renderOnlyPhotoFile().getFullPathName());
             photo.picture.reset();
             result = document.renderFullResolution();
         }

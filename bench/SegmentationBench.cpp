@@ -1,7 +1,7 @@
 // Graph-based segmentation and SEEDS superpixels on a real 2-megapixel
-// photo, against OpenCV's ximgproc graph segmentation and SEEDS in the same
+// segmentationPhoto, against OpenCV's ximgproc graph segmentation and SEEDS in the same
 // run, ours first and then theirs. Beside each time: the number of regions
-// and the boundary recall (the share of the photo's strong edges, found by
+// and the boundary recall (the share of the segmentationPhoto's strong edges, found by
 // OpenCV's Canny, that lie within 2 pixels of a region border).
 //
 // SEEDS runs like for like: the same number of block levels, the same
@@ -13,9 +13,9 @@
 // (cv::setNumThreads), ours too (its row bands held to one). Run the
 // benchmark under `taskset -c N` to keep both on one core.
 //
-// The photo is LUMETRA_BENCH_PHOTO when set, else a Debian wallpaper photo
+// The segmentationPhoto is LUMETRA_BENCH_PHOTO when set, else a Debian wallpaper segmentationPhoto
 // (mate-backgrounds: leaves and grass with water drops), scaled to about
-// 2 megapixels; the synthetic benchmark photo when neither is there.
+// 2 megapixels; the synthetic benchmark segmentationPhoto when neither is there.
 #include "bench/BenchPeers.h"
 #include "bench/BenchPhoto.h"
 #include "core/files/SxImageFile.h"
@@ -44,7 +44,7 @@ constexpr float graphSigma = 0.5f, graphK = 300.0f;
 constexpr int graphMinSize = 50;
 constexpr int seedsSuperpixels = 400, seedsLevels = 4, seedsBins = 5, seedsIterations = 4;
 
-const SxImageRgbaBytes& photo()
+const SxImageRgbaBytes& segmentationPhoto()
 {
     static const SxRef<SxImageRgbaBytes> picture = []
     {
@@ -65,7 +65,7 @@ const SxImageRgbaBytes& photo()
 
 std::unique_ptr<RgbImage2D> photoRgb()
 {
-    const auto& p = photo();
+    const auto& p = segmentationPhoto();
     auto rgb = std::make_unique<RgbImage2D> (p.width, p.height, false);
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x)
@@ -80,12 +80,12 @@ std::unique_ptr<RgbImage2D> photoRgb()
 }
 
 #if LUMETRA_HAVE_OPENCV
-// The photo as OpenCV's BGR picture.
+// The segmentationPhoto as OpenCV's BGR picture.
 const cv::Mat& photoBgr()
 {
     static const cv::Mat bgr = []
     {
-        const auto& p = photo();
+        const auto& p = segmentationPhoto();
         cv::Mat m (p.height, p.width, CV_8UC3);
         for (int y = 0; y < p.height; ++y)
             for (int x = 0; x < p.width; ++x)
@@ -98,7 +98,7 @@ const cv::Mat& photoBgr()
     return bgr;
 }
 
-// The strong edges of the photo, widened by 2 pixels' tolerance later.
+// The strong edges of the segmentationPhoto, widened by 2 pixels' tolerance later.
 const cv::Mat& referenceEdges()
 {
     static const cv::Mat edges = []
@@ -191,7 +191,7 @@ const SeedsGrid& seedsGrid()
 {
     static const SeedsGrid grid = []
     {
-        const auto& p = photo();
+        const auto& p = segmentationPhoto();
         SeedsGrid g;
         int wanted = seedsSuperpixels;
 #if LUMETRA_HAVE_OPENCV
@@ -226,7 +226,7 @@ template <typename Histograms, typename MeanPixels, typename Base>
 void runSeeds (benchmark::State& state, bool meanPixels)
 {
     lumetra::bench::OneBandThread oneThread;
-    const auto& p = photo();
+    const auto& p = segmentationPhoto();
     const SeedsGrid& grid = seedsGrid();
     int superpixels = 0;
     std::vector<int32_t> labels;

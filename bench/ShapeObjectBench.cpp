@@ -19,9 +19,9 @@ namespace
 {
 using namespace lumetra::bench;
 
-struct BenchDocument : PhotoDocument
+struct shapeObjectBenchDocument : PhotoDocument
 {
-    BenchDocument (int w, int h, bool object, bool fullQuality) : PhotoDocument (w, h, fullQuality, object)
+    shapeObjectBenchDocument (int w, int h, bool object, bool fullQuality) : PhotoDocument (w, h, fullQuality, object)
     {
         if (object)
             layer = manager.appendLayer (makeBenchObjectLayer (main, w, h));
@@ -40,7 +40,7 @@ void BM_ShapeObjectLayerRender (benchmark::State& state)
     const LayerBenchSize size (state);
     const bool object = state.range (1) == 1;
 
-    BenchDocument doc (size.w, size.h, object, size.full);
+    shapeObjectBenchDocument doc (size.w, size.h, object, size.full);
     StageClock<RipObjectLayer::RenderStageTimes> clock (RipObjectLayer::stageTimes);
     auto& times = clock.times;
 

@@ -26,9 +26,9 @@
 
 namespace
 {
-constexpr int maskWidth = 6000;
+constexpr int strokeMaskWidth = 6000;
 constexpr int maskHeight = 4000;
-constexpr double maskPixels = (double) maskWidth * maskHeight;
+constexpr double maskPixels = (double) strokeMaskWidth * maskHeight;
 constexpr int traceTurdSize = 10;
 
 // 10,000 strokes of 20 points each, wandering across the mask, with
@@ -43,7 +43,7 @@ SxStrokeList makeStrokes()
     for (int i = 0; i < 10000; ++i)
     {
         SxPointList line;
-        float x = random.nextFloat() * maskWidth;
+        float x = random.nextFloat() * strokeMaskWidth;
         float y = random.nextFloat() * maskHeight;
         const float angle = random.nextFloat() * 6.2831855f;
         for (int p = 0; p < 20; ++p)
@@ -67,26 +67,26 @@ const SxImageAlphaByte& traceMask()
 {
     static SxImageAlphaByte mask = []
     {
-        SxImageAlphaByte m (maskWidth, maskHeight);
+        SxImageAlphaByte m (strokeMaskWidth, maskHeight);
         juce::Random random (99);
         for (int i = 0; i < 4000; ++i)
         {
-            const float cx = random.nextFloat() * maskWidth;
+            const float cx = random.nextFloat() * strokeMaskWidth;
             const float cy = random.nextFloat() * maskHeight;
             const float outer = 4.0f + random.nextFloat() * 40.0f;
             const float inner = i % 3 == 0 ? outer * 0.5f : -1.0f;
-            const int x0 = std::max (0, (int) (cx - outer)), x1 = std::min (maskWidth - 1, (int) (cx + outer));
+            const int x0 = std::max (0, (int) (cx - outer)), x1 = std::min (strokeMaskWidth - 1, (int) (cx + outer));
             const int y0 = std::max (0, (int) (cy - outer)), y1 = std::min (maskHeight - 1, (int) (cy + outer));
             for (int y = y0; y <= y1; ++y)
                 for (int x = x0; x <= x1; ++x)
                 {
                     const float d = std::hypot ((float) x - cx, (float) y - cy);
                     if (d <= outer && d >= inner)
-                        m.data[(size_t) y * maskWidth + (size_t) x] = 255;
+                        m.data[(size_t) y * strokeMaskWidth + (size_t) x] = 255;
                 }
         }
         for (int i = 0; i < 20000; ++i)
-            m.data[(size_t) random.nextInt (maskHeight) * maskWidth + (size_t) random.nextInt (maskWidth)] = 255;
+            m.data[(size_t) random.nextInt (maskHeight) * strokeMaskWidth + (size_t) random.nextInt (strokeMaskWidth)] = 255;
         return m;
     }();
     return mask;
@@ -95,7 +95,7 @@ const SxImageAlphaByte& traceMask()
 void BM_StrokesIntoMask24MP (benchmark::State& state)
 {
     const SxStrokeList strokes = makeStrokes();
-    SxImageAlphaByte mask (maskWidth, maskHeight);
+    SxImageAlphaByte mask (strokeMaskWidth, maskHeight);
 
     for (auto _ : state)
     {
@@ -124,9 +124,9 @@ size_t traceLumetra (const SxImageAlphaByte& mask)
 size_t tracePotrace (const SxImageAlphaByte& mask)
 {
     constexpr int wordBits = (int) (sizeof (potrace_word) * 8);
-    const int wordsPerRow = (maskWidth + wordBits - 1) / wordBits;
+    const int wordsPerRow = (strokeMaskWidth + wordBits - 1) / wordBits;
     potrace_bitmap_t bitmap;
-    bitmap.w = maskWidth;
+    bitmap.w = strokeMaskWidth;
     bitmap.h = maskHeight;
     bitmap.dy = wordsPerRow;
     bitmap.map = static_cast<potrace_word*> (std::calloc ((size_t) wordsPerRow * maskHeight, sizeof (potrace_word)));
@@ -134,12 +134,12 @@ size_t tracePotrace (const SxImageAlphaByte& mask)
         return 0;
     for (int y = 0; y < maskHeight; ++y)
     {
-        const uint8_t* row = mask.data + (size_t) y * maskWidth;
+        const uint8_t* row = mask.data + (size_t) y * strokeMaskWidth;
         potrace_word* words = bitmap.map + (size_t) y * (size_t) wordsPerRow;
-        for (int x0 = 0; x0 < maskWidth; x0 += wordBits)
+        for (int x0 = 0; x0 < strokeMaskWidth; x0 += wordBits)
         {
             potrace_word word = 0;
-            const int n = std::min (wordBits, maskWidth - x0);
+            const int n = std::min (wordBits, strokeMaskWidth - x0);
             for (int b = 0; b < n; ++b)
                 word |= (potrace_word) (row[x0 + b] >= 76) << (wordBits - 1 - b);
             words[x0 / wordBits] = word;

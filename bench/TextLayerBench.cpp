@@ -86,7 +86,9 @@ namespace
 // drawing of the letters, made afresh in each pass (two texts in turn).
 // Args: 0 Latin in DejaVu Sans; 1 Hebrew and digits in DejaVu Sans Mono,
 // whose Hebrew comes from the font the system falls back on and reads
-// right to left; 2 Arabic in DejaVu Sans (joined, right to left).
+// right to left; 2 Arabic in DejaVu Sans (joined, right to left); 3 Hindi
+// in DejaVu Sans Mono, whose Devanagari comes from the font the system
+// falls back on (its vowel signs reordered, its conjuncts joined).
 void BM_TextItemLetters (benchmark::State& state)
 {
     struct Case { const char* font; const char* texts[2]; };
@@ -96,6 +98,8 @@ void BM_TextItemLetters (benchmark::State& state)
                                 "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xd7\xa2\xd7\x95\xd7\x9c\xd7\x9d\n2025" } },
         { "DejaVu Sans", { "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 \xd8\xa8\xd8\xa7\xd9\x84\xd8\xb9\xd8\xa7\xd9\x84\xd9\x85",
                            "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 \xd8\xa8\xd8\xa7\xd9\x84\xd8\xb9\xd8\xa7\xd9\x84\xd9\x85!" } },
+        { "DejaVu Sans Mono", { "\xe0\xa4\x95\xe0\xa4\xbf\xe0\xa4\xa4\xe0\xa4\xbe\xe0\xa4\xac \xe0\xa4\xb9\xe0\xa4\xbf\xe0\xa4\xa8\xe0\xa5\x8d\xe0\xa4\xa6\xe0\xa5\x80",
+                                "\xe0\xa4\x95\xe0\xa4\xbf\xe0\xa4\xa4\xe0\xa4\xbe\xe0\xa4\xac \xe0\xa4\xb9\xe0\xa4\xbf\xe0\xa4\xa8\xe0\xa5\x8d\xe0\xa4\xa6\xe0\xa5\x80!" } },
     };
     const auto& c = cases[state.range (0)];
     RipTextLayer layer;
@@ -124,5 +128,6 @@ BENCHMARK (BM_TextItemLetters)
     ->Args ({ 0 })
     ->Args ({ 1 })
     ->Args ({ 2 })
+    ->Args ({ 3 })
     ->Unit (benchmark::kMillisecond)
     ->UseRealTime();

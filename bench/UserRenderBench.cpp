@@ -42,7 +42,7 @@ using namespace lumetra::bench;
 juce::File tempFile (const char* name) { return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name); }
 
 // The photo file, made once.
-const juce::File& photoFile()
+const juce::File& userRenderPhotoFile()
 {
     static const juce::File file = []
     {
@@ -76,13 +76,13 @@ const SxOpenedPicture* openedPhoto()
     static const SxOpenedPicture photo = []
     {
         SxOpenedPicture p;
-        readPictureFile (photoFile(), p);
+        readPictureFile (userRenderPhotoFile(), p);
         return p;
     }();
     return photo.picture != nullptr && ! photo.picture->isNull() ? &photo : nullptr;
 }
 
-double photoPixels()
+double userRenderPhotoPixels()
 {
     const auto* photo = openedPhoto();
     return photo != nullptr ? (double) photo->picture->width * photo->picture->height : 1.0;
@@ -93,7 +93,7 @@ ProcessRun runVipsCopy()
 {
     const auto out = tempFile ("lumetra_user_render_vips.jpg");
     out.deleteFile();
-    const auto run = runProcess ({ "vips", "copy", photoFile().getFullPathName().toStdString(), out.getFullPathName().toStdString() });
+    const auto run = runProcess ({ "vips", "copy", userRenderPhotoFile().getFullPathName().toStdString(), out.getFullPathName().toStdString() });
     out.deleteFile();
     return run;
 }
@@ -141,7 +141,7 @@ juce::String documentName (int kind)
 // path, or a torn text layer added. False when that failed.
 bool makeDocument (Document& document, const SxOpenedPicture& photo, int kind)
 {
-    if (! startDocumentFromPhoto (document, photo, photoFile().getFullPathName()))
+    if (! startDocumentFromPhoto (document, photo, userRenderPhotoFile().getFullPathName()))
         return false;
     auto& stack = document.getLayerManager();
     const auto& preview = *document.getPreview();
@@ -204,7 +204,7 @@ void setCounters (benchmark::State& state, int threads, double meanSeconds, doub
 {
     state.counters["threads"] = threads;
     state.counters["x_vips"] = vipsSeconds > 0 ? meanSeconds / vipsSeconds : 0.0;
-    state.counters["peak_B/px"] = peakBytes / photoPixels();
+    state.counters["peak_B/px"] = peakBytes / userRenderPhotoPixels();
     state.counters["wrinkle_ms"] = wrinkleMs;
     state.counters["cpu/wall"] = 0.0; // set by the cases that know it
 }
@@ -227,7 +227,7 @@ void runUserRender (benchmark::State& state, int kind, bool full, int threads, b
     const int64_t peak = peakRiseDuring ([&]
     {
         SxOpenedPicture opened;
-        if (! readPictureFile (photoFile(), opened))
+        if (! readPictureFile (userRenderPhotoFile(), opened))
             return;
         Document document;
         if (makeDocument (document, opened, kind))
@@ -306,7 +306,7 @@ void BM_UserRender_VipsCopy (benchmark::State& state)
     setCounters (state, 0, vipsCopy().seconds, vipsCopy().seconds, (double) vipsCopy().peakKiB * 1024.0, 0.0);
 }
 
-const bool registered = []
+const bool userRenderRegistered = []
 {
     benchmark::RegisterBenchmark ("BM_UserRender/vips_copy", BM_UserRender_VipsCopy)
         ->Unit (benchmark::kMillisecond)

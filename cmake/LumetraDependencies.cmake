@@ -17,6 +17,10 @@ pkg_check_modules(IMAGEQUANT REQUIRED IMPORTED_TARGET imagequant)
 # reads font files itself but knows no order in which to look for a letter a
 # font lacks.
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+# Text as the desktop lays it out (core/text/SxTextShaper.cpp): HarfBuzz
+# shapes the runs of a font file, FriBidi orders the paragraphs.
+pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
+pkg_check_modules(FRIBIDI REQUIRED IMPORTED_TARGET fribidi)
 
 if(NOT TARGET Potrace::Potrace)
   find_path(POTRACE_INCLUDE_DIR potracelib.h REQUIRED)

@@ -225,7 +225,7 @@ set(lumetra_unity_targets
     lumetra_app lumetra_online lumetra_filters lumetra_strokes lumetra_extras lumetra_resources
     lumetra_platform_tests lumetra_core_tests lumetra_rendering_tests lumetra_filters_tests lumetra_strokes_tests
     lumetra_resources_tests lumetra_widgets_tests lumetra_canvas_tests lumetra_app_tests lumetra_app_reallayers_tests
-    lumetra_online_tests lumetra_plugin_tests)
+    lumetra_online_tests lumetra_plugin_tests lumetra_bench)
 option(LUMETRA_UNITY "Build the targets known to build as one unit as unity builds" ON)
 function(lumetra_apply_unity)
   if(NOT LUMETRA_UNITY)

@@ -19,3 +19,21 @@ namespace lumetra::platform
 // thread.
 juce::StringArray getFallbackFamilies (const juce::String& family);
 } // namespace lumetra::platform
+
+namespace lumetra::platform
+{
+// An installed font file and the face in it.
+struct FontFile
+{
+    juce::String path;
+    int index = 0;
+};
+
+// The file of the installed font of `family` whose style is `style` (as the
+// font names it: "Bold", "Book"); when the family has no such style (or
+// none is asked for), its regular face, else its first. Only fonts of
+// outlines count. When no installed font has that family, the font the
+// system would draw the family with. Asked once for each family and style
+// and kept; safe to call from any thread.
+FontFile findFontFile (const juce::String& family, const juce::String& style);
+} // namespace lumetra::platform

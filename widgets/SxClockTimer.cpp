@@ -83,6 +83,18 @@ int SxClockMultiTimer::getTimerInterval (int timerID) const
     return it != timers.end() ? it->second.interval : 0;
 }
 
+std::optional<juce::int64> SxClockMultiTimer::timeUntilNextDue()
+{
+    std::optional<juce::int64> earliest;
+    for (const auto* t : instances())
+        for (const auto& entry : t->timers)
+            if (! earliest || entry.second.due < *earliest)
+                earliest = entry.second.due;
+    if (! earliest)
+        return {};
+    return juce::jmax ((juce::int64) 0, *earliest - SxClock::now());
+}
+
 void SxClockMultiTimer::fireDueTimers()
 {
     if (firing)

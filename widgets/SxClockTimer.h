@@ -8,6 +8,7 @@
 #include <juce_core/juce_core.h>
 
 #include <map>
+#include <optional>
 
 class SxClockMultiTimer
 {
@@ -29,6 +30,10 @@ public:
     // Fires every timer that is due on SxClock, earliest first, until none
     // is due. Runs on the message thread.
     static void fireDueTimers();
+
+    // How long until the earliest running timer of any object is due on
+    // SxClock (0 when one is due now); none when no timer runs.
+    static std::optional<juce::int64> timeUntilNextDue();
 
 private:
     struct Running

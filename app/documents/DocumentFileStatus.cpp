@@ -21,6 +21,7 @@ juce::String failureMessage (DocumentFileStatus status, const juce::File& file, 
         case DocumentFileStatus::cannotOpen:  return name + " could not be opened" + why + ".";
         case DocumentFileStatus::damaged:     return name + " is damaged and could not be read" + why + ". Nothing was changed.";
         case DocumentFileStatus::notAPreset:  return name + " is not a layer preset. Nothing was changed.";
+        case DocumentFileStatus::notAProject: return name + " is not a project" + why + ". Nothing was changed.";
         case DocumentFileStatus::noPhoto:     return name + " holds no photo. Nothing was changed.";
         case DocumentFileStatus::tooLargeToRender:
             // The reader's reason already says "too large" with the figures.

@@ -16,6 +16,7 @@ enum class DocumentFileStatus
     cannotOpen,  // the file is missing or cannot be read
     damaged,     // the file does not hold what its own fields announce
     notAPreset,  // a layer preset that is neither "VER3" nor "VER2"
+    notAProject, // a file offered as a project that is something else (a picture)
     noPhoto,     // a project without its original photo (or a save without one)
     tooLargeToRender, // a project whose photo is past the size limit, or whose full-size render would not fit in the memory free
     cannotWrite  // the file could not be written; the previous file is intact

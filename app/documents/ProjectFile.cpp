@@ -2,6 +2,7 @@
 
 #include "app/documents/DocumentMemory.h"
 #include "app/documents/StoredFileBytes.h"
+#include "core/files/SxImageFile.h"
 #include "core/files/SxPictureFiles.h"
 #include "core/properties/SxAtomicFile.h"
 #include "core/properties/SxImageSerialisation.h"
@@ -260,6 +261,26 @@ DocumentFileStatus readProjectFile (const juce::File& file, ProjectContents& con
     return readProjectData (bytes.getData(), bytes.getSize(), contents, heldEstimate);
 }
 
+namespace
+{
+// What a file that is no project is, by its first bytes: a picture of a
+// kind the program opens as a photo ("a JPEG picture"); empty otherwise.
+juce::String pictureKind (const void* data, size_t size)
+{
+    const auto* d = static_cast<const juce::uint8*> (data);
+    static const juce::uint8 png[8] = { 0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a };
+    if (size >= 3 && d[0] == 0xff && d[1] == 0xd8 && d[2] == 0xff)
+        return "a JPEG picture";
+    if (size >= 8 && std::memcmp (d, png, 8) == 0)
+        return "a PNG picture";
+    if (size >= 6 && (std::memcmp (d, "GIF87a", 6) == 0 || std::memcmp (d, "GIF89a", 6) == 0))
+        return "a GIF picture";
+    if (sxIsTiffSignature (data, size))
+        return "a TIFF picture";
+    return {};
+}
+} // namespace
+
 DocumentFileStatus readProjectData (const void* data, size_t size, ProjectContents& contents, juce::int64 heldEstimate)
 {
     ProjectContents read;
@@ -289,6 +310,15 @@ DocumentFileStatus readProjectData (const void* data, size_t size, ProjectConten
         if (read.problem.isNotEmpty())
             status = DocumentFileStatus::tooLargeToRender;
     }
+
+    // A picture offered as a project (a photo chosen in the project's open
+    // dialog) is not a damaged project.
+    if (status == DocumentFileStatus::damaged)
+        if (const auto kind = pictureKind (data, size); kind.isNotEmpty())
+        {
+            status = DocumentFileStatus::notAProject;
+            read.problem = "it is " + kind;
+        }
 
     if (status == DocumentFileStatus::ok)
     {

@@ -97,7 +97,9 @@ struct ProjectContents
 // process holds now (describeDocumentMemory), which the project replaces:
 // that part of the process counts as memory the project's document may
 // have, and so does what the read itself holds (the bytes given, and what
-// the process maps while it reads them).
+// the process maps while it reads them). A picture (JPEG, PNG, GIF, TIFF)
+// that is no project is notAProject, the problem saying which kind it is
+// ("it is a JPEG picture").
 DocumentFileStatus readProjectFile (const juce::File& file, ProjectContents& contents, juce::int64 heldEstimate = 0);
 DocumentFileStatus readProjectData (const void* data, size_t size, ProjectContents& contents, juce::int64 heldEstimate = 0);
 

@@ -8,6 +8,7 @@
 #include "layers/stack/LayerManager.h"
 #include "layers/stack/StaticImageLayer.h"
 #include "panels/layers/LayerControls.h"
+#include "widgets/SxTabs.h"
 
 LayerControlsFlow::LayerControlsFlow (LayerControlsFlowOwner& o) : owner (o) {}
 
@@ -52,6 +53,45 @@ void LayerControlsFlow::show (Layer* newLayer)
     controls->updateControlStates();
 
     owner.layerControlsChanged (controls.get());
+
+    // Laid out by now: the pages go back to where they were scrolled.
+    if (kept.kept && kept.kind == newLayer->getTypeName() && kept.position == positionOf (newLayer))
+    {
+        const auto& pages = controls->getTabPages();
+        for (size_t i = 0; i < pages.size() && i < kept.scrolls.size(); ++i)
+            if (auto* scroller = pages[i] != nullptr ? pages[i]->getScroller() : nullptr)
+                scroller->setViewPosition (kept.scrolls[i]);
+    }
+}
+
+int LayerControlsFlow::positionOf (const Layer* l) const
+{
+    if (auto* stack = owner.getLayerManager(); stack != nullptr && l != nullptr)
+        for (int i = 0; i < stack->getNumLayers(); ++i)
+            if (stack->getLayer (i) == l)
+                return i;
+    return -1;
+}
+
+LayerControlsFlow::KeepPlace::KeepPlace (LayerControlsFlow* f) : flow (f)
+{
+    if (flow == nullptr)
+        return;
+    flow->kept = {};
+    if (flow->controls == nullptr || flow->layer == nullptr)
+        return;
+    flow->kept.kept = true;
+    flow->kept.kind = flow->layer->getTypeName();
+    flow->kept.position = flow->positionOf (flow->layer);
+    for (auto* page : flow->controls->getTabPages())
+        flow->kept.scrolls.push_back (page != nullptr && page->getScroller() != nullptr ? page->getScroller()->getViewPosition()
+                                                                                        : juce::Point<int>());
+}
+
+LayerControlsFlow::KeepPlace::~KeepPlace()
+{
+    if (flow != nullptr)
+        flow->kept = {};
 }
 
 void LayerControlsFlow::syncToSelection()

@@ -6,7 +6,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include <juce_graphics/juce_graphics.h>
+
 #include <memory>
+#include <vector>
 
 class Layer;
 class LayerControls;
@@ -58,9 +61,33 @@ public:
     // outside).
     void refresh (Layer& changedLayer);
 
+    // While one lives, controls built for a layer of the kind shown now, at
+    // its place in the stack, open their pages scrolled as the ones shown
+    // now: an undo or a redo builds the stack anew, and the user goes on
+    // where they were.
+    class KeepPlace
+    {
+    public:
+        explicit KeepPlace (LayerControlsFlow* flow);
+        ~KeepPlace();
+
+    private:
+        LayerControlsFlow* const flow;
+    };
+
 private:
     LayerControlsFlowOwner& owner;
     std::unique_ptr<LayerControls> controls;
     Layer* layer = nullptr;
     juce::String title;
+
+    struct Place
+    {
+        bool kept = false;
+        juce::String kind;
+        int position = -1;
+        std::vector<juce::Point<int>> scrolls; // each page's
+    };
+    Place kept;
+    int positionOf (const Layer* l) const;
 };

@@ -29,6 +29,11 @@ void LumetraAppComponent::Hooks::placementToolFollows()
         tool->layerChanged();
 }
 
+void LumetraAppComponent::ControlsHost::tellUser (const juce::String& title, const juce::String& message)
+{
+    lumetra::app::showUserAlert (title, message);
+}
+
 void LumetraAppComponent::Hooks::layerControlsChanged (LayerControls* controls)
 {
     if (component.onLayerControlsChanged)

@@ -20,6 +20,7 @@ struct LumetraAppComponent::ControlsHost final : LayerControlsHost
     void setControlsTitle (const juce::String& title) override { product.layerControls->setTitle (title); }
     void aboutToEditLayer() override { renderer.stopRenderBeforeEdit(); }
     SxFloatRect getMaxPlacedImageSize() const override { return product.getMaxPlacedImageSize(); }
+    void tellUser (const juce::String& title, const juce::String& message) override;
     juce::Array<SxTool*> getGlobalTools() override { return product.ui.globalTools; }
     SxTool* getPanTool() override { return product.ui.panTool.get(); }
     void setActiveTool (SxTool* tool) override { product.setActiveTool (tool); }

@@ -1400,6 +1400,29 @@ SxExifInfo readExifInfo (const void* data, size_t size)
     return result;
 }
 
+SxExifInfo readExifBlockInfo (const void* data, size_t size)
+{
+    auto* bytes = static_cast<const uint8_t*> (data);
+    if (bytes == nullptr)
+        return {};
+    if (size >= 6 && std::memcmp (bytes, "Exif\0\0", 6) == 0)
+    {
+        bytes += 6;
+        size -= 6;
+    }
+    // Read as the APP1 segment of a JPEG whose scan follows at once.
+    constexpr size_t maxBlock = 65535 - 2 - 6;
+    if (size == 0 || size > maxBlock)
+        return {};
+    std::vector<uint8_t> jpeg;
+    jpeg.reserve (size + 16);
+    const auto length = size + 2 + 6;
+    jpeg.insert (jpeg.end(), { 0xFF, 0xD8, 0xFF, 0xE1, (uint8_t) (length >> 8), (uint8_t) length, 'E', 'x', 'i', 'f', 0, 0 });
+    jpeg.insert (jpeg.end(), bytes, bytes + size);
+    jpeg.insert (jpeg.end(), { 0xFF, 0xDA, 0x00, 0x02 });
+    return readExifInfo (jpeg.data(), jpeg.size());
+}
+
 // A photo's file is held to the limit every picture reader keeps.
 constexpr juce::int64 maxJpegFileBytes = SxImageFormats::maxFileBytes;
 

@@ -138,6 +138,12 @@ struct SxExifInfo
 // " (and N more)" when it said more; nothing goes to the message stream.
 SxExifInfo readExifInfo (const void* data, size_t size);
 
+// The same of an EXIF block on its own, its TIFF header first, as a PNG's
+// eXIf chunk holds it (one that starts "Exif" and two zero bytes, as a
+// JPEG's APP1 payload does, is taken too). isJpeg tells whether the block
+// was read; a block longer than a JPEG segment takes (65,527 bytes) is not.
+SxExifInfo readExifBlockInfo (const void* data, size_t size);
+
 // The program-wide record, valid after readJpegFile (under the lock).
 extern SxJpegImageInfo sxJpegImageInfo;
 

@@ -1,4 +1,5 @@
-// GIF: the first frame, decoded with bounded tables and checked sizes.
+// GIF: the first frame, decoded with bounded tables and checked sizes;
+// what follows it is walked to the trailer, whose absence is said.
 //
 // The frame becomes the picture (the logical screen around it is not
 // kept). A palette entry named transparent by a graphic control extension
@@ -48,7 +49,12 @@ public:
             }
 
             if (b == ',')
-                return readFrame (transparent);
+            {
+                auto image = readFrame (transparent);
+                if (image.isValid())
+                    checkTrailer();
+                return image;
+            }
 
             // The trailer before any frame, or anything unknown.
             return {};
@@ -98,6 +104,48 @@ private:
             if (n == 0)
                 return true;
         }
+    }
+
+    // After the first frame, whole: the blocks that follow up to the
+    // trailer. A file that ends before it, or holds something else where a
+    // block would start, has every pixel of its picture still: that is said,
+    // not as damage.
+    void checkTrailer()
+    {
+        for (;;)
+        {
+            juce::uint8 b;
+            if (input.read (&b, 1) != 1)
+                break;
+            if (b == ';')
+                return;
+            if (b == '!')
+            {
+                juce::uint8 label;
+                if (input.read (&label, 1) != 1 || ! skipSubBlocks())
+                    break;
+                continue;
+            }
+            if (b != ',')
+            {
+                SxDecoderMessages::add ("the GIF holds bytes after its frames that are no trailer", false);
+                return;
+            }
+            juce::uint8 d[9];
+            if (input.read (d, 9) != 9)
+                break;
+            if ((d[8] & 0x80) != 0)
+            {
+                const int paletteBytes = 3 * (2 << (d[8] & 7));
+                juce::uint8 palette[256 * 3];
+                if (input.read (palette, paletteBytes) != paletteBytes)
+                    break;
+            }
+            juce::uint8 minCodeSize;
+            if (input.read (&minCodeSize, 1) != 1 || ! skipSubBlocks())
+                break;
+        }
+        SxDecoderMessages::add ("the GIF data ends before its trailer", false);
     }
 
     bool readExtension (int& transparent)

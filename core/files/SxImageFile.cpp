@@ -173,6 +173,7 @@ struct TiffReadMessages
     };
     std::vector<Message> said;
     bool decodingPixels = false;
+    bool quiet = false; // a trial: nothing said is kept
 };
 
 thread_local TiffReadMessages* tiffReadMessages = nullptr;
@@ -184,6 +185,8 @@ void noteTiffMessage (const char* module, const char* format, va_list arguments,
     juce::String message (text);
     if (module != nullptr && *module != 0)
         message = juce::String (module) + ": " + message;
+    if (auto* read = tiffReadMessages; read != nullptr && read->quiet)
+        return;
     if (auto* read = tiffReadMessages; read != nullptr && read->said.size() < 1000)
         read->said.push_back ({ message, error, read->decodingPixels });
     else if (read == nullptr)
@@ -203,10 +206,12 @@ void tiffError (const char* module, const char* format, va_list arguments)
 // What a codec says of its data while it decodes the pixels is about them:
 // a warning there (a line of the wrong length, a JPEG strip that breaks off,
 // too little data for a row) means pixels were filled in. These few say
-// nothing of the pixels.
+// nothing of the pixels: an old LZW coding, a JFIF revision, and the old
+// JPEG compression's notice that it is old.
 bool harmlessWhileDecoding (const juce::String& message)
 {
-    return message.contains ("Old-style LZW codes") || message.contains ("unknown JFIF revision");
+    return message.contains ("Old-style LZW codes") || message.contains ("unknown JFIF revision")
+           || message.contains ("Deprecated and troublesome old-style JPEG compression mode");
 }
 
 // Collects libtiff's messages from the open of a file to the end of its
@@ -225,6 +230,7 @@ public:
     TiffMessageScope& operator= (const TiffMessageScope&) = delete;
 
     void decodingPixels (bool now) { messages.decodingPixels = now; }
+    void quiet (bool now) { messages.quiet = now; }
 
     // Passes the messages on; false when the pixels were guessed.
     bool finish (bool pictureRead)
@@ -334,6 +340,24 @@ juce::String implausibleTiffPieces (TIFF* tif)
            + " bytes each, more than their data of at most " + juce::String (largest) + " bytes can hold";
 }
 
+// The first strip or tile of the open TIFF that declares no bytes (empty
+// when none does): its pixels are not in the file, whatever lies at its
+// offset (an uncompressed strip would otherwise be read from there).
+juce::String emptyTiffPiece (TIFF* tif)
+{
+    const bool tiled = TIFFIsTiled (tif) != 0;
+    const auto pieces = tiled ? TIFFNumberOfTiles (tif) : TIFFNumberOfStrips (tif);
+    for (uint32_t i = 0; i < pieces; ++i)
+    {
+        int error = 0;
+        const auto count = TIFFGetStrileByteCountWithErr (tif, i, &error);
+        if (error == 0 && count == 0)
+            return "the TIFF " + juce::String (tiled ? "tile " : "strip ") + juce::String ((juce::int64) i)
+                   + " has a byte count of 0";
+    }
+    return {};
+}
+
 // Reads the first picture of an open TIFF, upright, and its resolution tags
 // when `resolution` is given and the picture was read, and closes it.
 // libtiff's messages from its open on go through `scope`.
@@ -368,13 +392,24 @@ SxRef<SxImageRgbaBytes> readTiff (TiffMessageScope& scope, TIFF* tif, juce::int6
         return nullptr;
     }
 
+    if (const auto empty = emptyTiffPiece (tif); empty.isNotEmpty())
+    {
+        SxDecoderMessages::add (empty, true);
+        TIFFClose (tif);
+        scope.finish (false);
+        return nullptr;
+    }
+
     uint16_t orientation = ORIENTATION_TOPLEFT;
     TIFFGetFieldDefaulted (tif, TIFFTAG_ORIENTATION, &orientation);
 
     // What libtiff's RGBA reader does not take is read sample by sample, and
-    // turned upright here; a kind neither reads is said to be one.
+    // turned upright here; a kind neither reads is said to be one. What
+    // libtiff says while the readers are tried is not about this picture.
     juce::String kind;
+    scope.quiet (true);
     const auto reader = sxChooseTiffReader (tif, kind);
+    scope.quiet (false);
     if (reader != SxTiffReader::rgba)
     {
         SxRef<SxImageRgbaBytes> image;
@@ -1262,7 +1297,7 @@ void walkPngChunks (HeaderBytes& in, HeaderWalk& walk)
     walk.piecewise = true;
     walk.keep (0, 8);
     juce::int64 at = 8;
-    bool dataSeen = false;
+    bool dataSeen = false, exifKept = false;
     // The most one data chunk may hold: the decoder refuses a longer one
     // (as "chunk data is too large") once it has read it, so a chunk of
     // gigabytes inside a long file is refused here, before it is read. The
@@ -1343,8 +1378,13 @@ void walkPngChunks (HeaderBytes& in, HeaderWalk& walk)
             return;
         }
         // Critical chunks (a capital first letter) go to the decoder, which
-        // refuses one it does not know; of the others only the two it reads.
-        if ((name[0] >= 'A' && name[0] <= 'Z') || std::memcmp (name, "tRNS", 4) == 0 || std::memcmp (name, "pHYs", 4) == 0)
+        // refuses one it does not know; of the others only the two it reads,
+        // and the first EXIF block of a size the reader takes (its
+        // orientation turns the picture).
+        const bool exif = std::memcmp (name, "eXIf", 4) == 0 && ! exifKept && length <= 65535;
+        exifKept = exifKept || exif;
+        if ((name[0] >= 'A' && name[0] <= 'Z') || std::memcmp (name, "tRNS", 4) == 0 || std::memcmp (name, "pHYs", 4) == 0
+            || exif)
             walk.keep (at, next - at);
         if (data)
             dataTotal += length;
@@ -1447,6 +1487,16 @@ void walkGif (HeaderBytes& in, bool whole, HeaderWalk& walk)
         {
             walk.keep (start, at - start);
             walk.endAt (at);
+            // The trailer: right after the frame when the file holds one
+            // frame (whatever follows it then, such as zeros, is not
+            // read), else the file's last byte. The decoder says when the
+            // file ends without one. (What lies between, the other frames,
+            // is not read.)
+            const auto* next = at < in.size() ? in.at (at, 1) : nullptr;
+            if (next != nullptr && next[0] == ';')
+                walk.keep (at, 1);
+            else if (at < in.size())
+                walk.keep (in.size() - 1, 1);
         }
         else
         {

@@ -42,7 +42,8 @@ struct SxPictureFileBytes
     // the file's end): a JPEG's segments and scans without the metadata past
     // what is kept of it (sxMaxKeptJpegMarkers) and without long runs of
     // fill bytes, a PNG's critical chunks with its transparency and
-    // resolution, a GIF's header and first frame with its graphic control.
+    // resolution and first EXIF block, a GIF's header and first frame with
+    // its graphic control, and its last byte (its trailer).
     // What lies between those parts or after them is never read. Of a TIFF
     // longer than 64 KB, its first 64 KB.
     juce::MemoryBlock bytes;

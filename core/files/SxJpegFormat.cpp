@@ -113,10 +113,22 @@ void jpegEmitMessage (j_common_ptr cinfo, int level)
 // library's progress hook, which it calls between the steps of its input
 // (after each scan's header, among others) while it reads a picture of
 // several scans whole.
+//
+// The same hook, called between rows of blocks while a scan is read, watches
+// an arithmetic-coded scan for the end of its data. The arithmetic decoder
+// takes whatever follows the end of its data (a marker, or the end of the
+// file) as zero bits and says nothing: a scan cut short decodes to flat
+// blocks. Its coder leaves out the zero bytes at the end of a scan, so a
+// scan whole may end a few bytes before its last blocks are decoded, but
+// one whose data ends with two or more rows of blocks still to come has
+// lost them.
 struct ScanWatch
 {
     jpeg_progress_mgr pub;
     juce::uint32 scanned; // a bit for each component, by its index
+    // The first arithmetic-coded scan whose data ended too early: its
+    // number (from 1), the row of blocks it was at and how many it has.
+    int cutScan, cutRow, cutRows;
 };
 
 void noteScanComponents (j_common_ptr common)
@@ -128,6 +140,27 @@ void noteScanComponents (j_common_ptr common)
     for (int i = 0; i < cinfo->comps_in_scan && i < MAX_COMPS_IN_SCAN; ++i)
         if (const auto* component = cinfo->cur_comp_info[i]; component != nullptr && component->component_index < 32)
             watch->scanned |= juce::uint32 (1) << component->component_index;
+
+    // Within a scan the marker the decoder met is its end (a restart marker
+    // is read as the next interval starts).
+    const int marker = cinfo->unread_marker;
+    const auto row = (juce::int64) cinfo->input_iMCU_row, rows = (juce::int64) cinfo->total_iMCU_rows;
+    if (cinfo->arith_code && watch->cutScan == 0 && marker != 0 && (marker < 0xD0 || marker > 0xD7) && row + 2 <= rows)
+    {
+        watch->cutScan = cinfo->input_scan_number;
+        watch->cutRow = (int) row;
+        watch->cutRows = (int) rows;
+    }
+}
+
+// What a scan whose arithmetic-coded data ended too early lost; empty when
+// none did.
+juce::String cutArithmeticScan (const ScanWatch& watch)
+{
+    if (watch.cutScan == 0)
+        return {};
+    return "the arithmetic-coded data of JPEG scan " + juce::String (watch.cutScan) + " ends before its row of blocks "
+           + juce::String (watch.cutRow + 1) + " of " + juce::String (watch.cutRows);
 }
 
 // After the input of a picture of several scans is consumed: empty when
@@ -814,14 +847,25 @@ bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
         return true;
 
     // A picture of several scans is read whole before its first row, and
-    // the hook notes which components its scans covered.
+    // the hook notes which components its scans covered; an arithmetic-coded
+    // scan is watched for the end of its data until it is read.
     const bool multipleScans = jpeg_has_multiple_scans (&cinfo) != FALSE;
-    if (multipleScans)
+    job.scans = {};
+    if (multipleScans || cinfo.arith_code)
     {
         job.scans.pub.progress_monitor = noteScanComponents;
-        job.scans.scanned = 0;
         cinfo.progress = &job.scans.pub;
     }
+    const auto refuseCutScan = [&]
+    {
+        const auto cut = cutArithmeticScan (job.scans);
+        if (cut.isEmpty())
+            return false;
+        errors.guessed = true;
+        if (! errors.silent)
+            SxDecoderMessages::add (cut, true);
+        return true;
+    };
 
     jpeg_start_decompress (&cinfo);
 
@@ -831,6 +875,8 @@ bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
     if (multipleScans)
     {
         cinfo.progress = nullptr;
+        if (refuseCutScan())
+            return false;
         auto missing = missingScans (cinfo, job.scans.scanned);
         if (errors.endMissing && (missing.isNotEmpty() || ! cinfo.progressive_mode))
             missing = makeStringFromUtf8 (errors.endMessage);
@@ -883,8 +929,9 @@ bool runJpegRead (jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegReadJob
 
     if (! readRows (cinfo, job, place, *job.scratch, height))
         return false;
+    cinfo.progress = nullptr;
 
-    if (errors.guessed)
+    if (errors.guessed || refuseCutScan())
         return false;
 
     int resX = 72, resY = 72;

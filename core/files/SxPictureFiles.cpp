@@ -18,6 +18,27 @@
 namespace
 {
 // A TIFF (or a BigTIFF) by its first bytes, whatever its name says.
+// The orientation of a PNG's first EXIF block (its eXIf chunk), as a
+// JPEG's EXIF orientation is read; 0 when it has none.
+int pngExifOrientation (const void* data, size_t size)
+{
+    static const juce::uint8 signature[8] = { 0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a };
+    const auto* d = static_cast<const juce::uint8*> (data);
+    if (d == nullptr || size < 8 || std::memcmp (d, signature, 8) != 0)
+        return 0;
+    for (size_t at = 8; size - at >= 12;)
+    {
+        const auto length = ((size_t) d[at] << 24) | ((size_t) d[at + 1] << 16) | ((size_t) d[at + 2] << 8) | d[at + 3];
+        const auto* name = d + at + 4;
+        if (length > size - at - 12 || std::memcmp (name, "IEND", 4) == 0)
+            return 0;
+        if (std::memcmp (name, "eXIf", 4) == 0)
+            return readExifBlockInfo (d + at + 8, length).orientation;
+        at += 12 + length;
+    }
+    return 0;
+}
+
 bool isTiffData (const void* data, size_t size)
 {
     return sxIsTiffSignature (data, size);
@@ -380,6 +401,12 @@ static bool readPicture (const juce::File& file, const void* data, size_t size, 
                     result.picture.reset();
             }
         }
+
+        // A PNG's EXIF orientation turns it as a JPEG's does (without the
+        // memory for the turned picture, it is not opened).
+        if (const int orientation = result.picture != nullptr && jpeg == nullptr ? pngExifOrientation (data, size) : 0;
+            orientation >= 2 && orientation <= 8)
+            result.picture = createOrientedImage (*result.picture, orientation);
 
         if (result.picture != nullptr)
         {

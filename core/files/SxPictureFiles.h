@@ -39,7 +39,8 @@ struct SxOpenedPicture
 // Reads a photo by what its first bytes are, whatever its name: TIFF through
 // libtiff (upright by its Orientation tag, resolution from its tags), every
 // other file through the default formats; a JPEG is turned upright by its
-// (first) EXIF orientation and takes the EXIF resolution.
+// (first) EXIF orientation and takes the EXIF resolution, and a PNG by the
+// orientation of its (first) EXIF block, its eXIf chunk.
 // False (with `error` set) when the file cannot be read or is too large
 // (a file larger than SxImageFormats::maxFileBytes is not read at all), or
 // when its decoder would guess pixels ("cannot read PATH: damaged data: "

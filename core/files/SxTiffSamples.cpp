@@ -74,6 +74,11 @@ bool isFloatKind (const TiffSampleKind& k)
     return k.format == SAMPLEFORMAT_IEEEFP;
 }
 
+bool isSignedKind (const TiffSampleKind& k)
+{
+    return k.format == SAMPLEFORMAT_INT;
+}
+
 // Whether sxReadTiffSamples reads the kind.
 bool samplesReadable (const TiffSampleKind& k)
 {
@@ -81,6 +86,15 @@ bool samplesReadable (const TiffSampleKind& k)
     if (isFloatKind (k))
     {
         if (k.bits != 16 && k.bits != 32 && k.bits != 64)
+            return false;
+    }
+    else if (isSignedKind (k))
+    {
+        // Signed grey, RGB and CMYK (a palette's index and L*a*b* have
+        // meanings of their own).
+        if (k.bits < 2 || k.bits > 32
+            || (k.photometric != PHOTOMETRIC_MINISBLACK && k.photometric != PHOTOMETRIC_MINISWHITE
+                && k.photometric != PHOTOMETRIC_RGB && k.photometric != PHOTOMETRIC_SEPARATED))
             return false;
     }
     else if (! unsignedInteger || k.bits < 1 || k.bits > 32)
@@ -261,9 +275,14 @@ class TiffSampleConverter
 public:
     TiffSampleConverter (const TiffSampleKind& kind, const uint16_t* mapRed, const uint16_t* mapGreen,
                          const uint16_t* mapBlue)
-        : k (kind), isFloat (isFloatKind (kind)), red (mapRed), green (mapGreen), blue (mapBlue)
+        : k (kind), isFloat (isFloatKind (kind)), isSigned (isSignedKind (kind)), red (mapRed), green (mapGreen),
+          blue (mapBlue)
     {
-        if (! isFloat)
+        // A signed integer's range is its positive half: 0 and below are
+        // black (no ink, no alpha), the largest value white.
+        if (isSigned)
+            range = (double) ((juce::uint64 (1) << (k.bits - 1)) - 1);
+        else if (! isFloat)
             range = (double) ((juce::uint64 (1) << k.bits) - 1);
         // A colour map of 8-bit values is taken as it is, as libtiff's RGBA
         // reader takes one; any other by its high bytes.
@@ -283,10 +302,20 @@ public:
     {
         double alpha = 1.0;
         if (k.alphaIndex >= 0)
-            alpha = unit (sample (k.alphaIndex));
+            alpha = clipToUnit (unit (sample (k.alphaIndex)));
         const uint8_t a = toByte (alpha);
         if (a == 0)
             return SxPixel();
+
+        // A colour sample premultiplied by its alpha, divided by it: grey,
+        // RGB and the inks of CMYK (L*a*b* is divided once it is RGB).
+        const bool dividesSamples = k.alphaAssociated && alpha < 1.0 && k.photometric != PHOTOMETRIC_CIELAB
+                                    && k.photometric != PHOTOMETRIC_ICCLAB;
+        const auto colour = [&] (int s)
+        {
+            const double v = clipToUnit (unit (sample (s)));
+            return dividesSamples ? clipToUnit (v / alpha) : v;
+        };
 
         double rgb[3] = {};
         switch (k.photometric)
@@ -300,15 +329,15 @@ public:
             case PHOTOMETRIC_MINISWHITE:
             case PHOTOMETRIC_MINISBLACK:
             {
-                const double v = clipToUnit (unit (sample (0)));
+                const double v = colour (0);
                 rgb[0] = rgb[1] = rgb[2] = k.photometric == PHOTOMETRIC_MINISWHITE ? 1.0 - v : v;
                 break;
             }
             case PHOTOMETRIC_SEPARATED:
             {
-                const double black = 1.0 - clipToUnit (unit (sample (3)));
+                const double black = 1.0 - colour (3);
                 for (int c = 0; c < 3; ++c)
-                    rgb[c] = (1.0 - clipToUnit (unit (sample (c)))) * black;
+                    rgb[c] = (1.0 - colour (c)) * black;
                 break;
             }
             case PHOTOMETRIC_CIELAB:
@@ -321,19 +350,27 @@ public:
             }
             default:
                 for (int c = 0; c < 3; ++c)
-                    rgb[c] = clipToUnit (unit (sample (c)));
+                    rgb[c] = colour (c);
                 break;
         }
-        // Colour premultiplied by its alpha is divided by it.
-        if (k.alphaAssociated && alpha < 1.0)
+        if (k.alphaAssociated && alpha < 1.0 && ! dividesSamples)
             for (auto& c : rgb)
                 c = c / alpha;
         return SxPixel (a, toByte (rgb[0]), toByte (rgb[1]), toByte (rgb[2]));
     }
 
 private:
-    // An integer over its whole range, a floating-point number as it is.
-    double unit (double raw) const { return isFloat ? raw : raw / range; }
+    // An unsigned integer over its whole range, a signed one over its
+    // positive half (negative values below 0), a floating-point number as
+    // it is.
+    double unit (double raw) const
+    {
+        if (isFloat)
+            return raw;
+        if (isSigned && raw > range)
+            raw -= (double) (juce::uint64 (1) << k.bits); // the stored bits as two's complement
+        return raw / range;
+    }
 
     // L*a*b* from the stored values: CIELab's L* over the whole range and
     // a*, b* as signed integers (in 1/256 of a unit at 16 bits), or as they
@@ -370,7 +407,7 @@ private:
     }
 
     const TiffSampleKind& k;
-    bool isFloat;
+    bool isFloat, isSigned;
     double range = 1.0;
     const uint16_t* red;
     const uint16_t* green;
@@ -389,12 +426,28 @@ void tiffSamplesError (TIFF* tif, const juce::String& message)
 SxTiffReader sxChooseTiffReader (TIFF* tif, juce::String& kind)
 {
     // L*a*b* is read here whatever it holds: the RGBA reader turns it into
-    // colours against a white of its own, and white comes out yellow.
+    // colours against a white of its own, and white comes out yellow. It
+    // reads signed samples as unsigned ones, drops CMYK's alpha, and takes
+    // CMYK of other than 8 bits and palettes of more than 8 bits for kinds
+    // it then cannot convert: those are read here too. Of the rest, what
+    // the RGBA reader takes is what it can set up a conversion for, not
+    // only what its first check lets through.
     const auto k = readTiffSampleKind (tif);
     const bool lab = k.photometric == PHOTOMETRIC_CIELAB || k.photometric == PHOTOMETRIC_ICCLAB;
+    const bool cmykBeyondRgba = k.photometric == PHOTOMETRIC_SEPARATED
+                                && (k.bits != 8 || k.alphaIndex >= 0 || k.planar == PLANARCONFIG_SEPARATE);
+    const bool paletteBeyondRgba = k.photometric == PHOTOMETRIC_PALETTE && k.bits > 8;
     char reason[1024] = {};
-    if (! isFloatKind (k) && ! lab && TIFFRGBAImageOK (tif, reason) != 0)
-        return SxTiffReader::rgba;
+    if (! isFloatKind (k) && ! isSignedKind (k) && ! lab && ! cmykBeyondRgba && ! paletteBeyondRgba
+        && TIFFRGBAImageOK (tif, reason) != 0)
+    {
+        TIFFRGBAImage setUp {};
+        const bool converts = TIFFRGBAImageBegin (&setUp, tif, 0, reason) != 0;
+        if (converts)
+            TIFFRGBAImageEnd (&setUp);
+        if (converts)
+            return SxTiffReader::rgba;
+    }
     if (samplesReadable (k))
         return SxTiffReader::samples;
     kind = describeTiffSampleKind (k);

@@ -1,7 +1,8 @@
 #include "core/text/SxFontFallback.h"
 
-#include "core/text/SxBidi.h"
 #include "platform/FontFallback.h"
+
+#include <hb.h>
 
 #include <map>
 #include <memory>
@@ -143,7 +144,7 @@ private:
             const auto c = t.getAndAdvance();
             int face = faceFor (c);
             // A combining mark stays with its letter's face where that has it.
-            if (face != previousFace && bidiClassOf (c) == SxBidiClass::NSM && chain[(size_t) previousFace]->has (c))
+            if (face != previousFace && hb_unicode_general_category (hb_unicode_funcs_get_default(), (hb_codepoint_t) c) == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK && chain[(size_t) previousFace]->has (c))
                 face = previousFace;
             oneFace = oneFace && (letters.empty() || face == letters.back().first);
             letters.push_back ({ face, c });

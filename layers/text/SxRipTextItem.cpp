@@ -1,8 +1,7 @@
 #include "layers/text/SxRipTextItem.h"
 
 #include "core/images/SxJucePicture.h"
-#include "core/text/SxFontFallback.h"
-#include "core/text/SxShownText.h"
+#include "core/text/SxTextShaper.h"
 #include "layers/paper/Ripify.h"
 #include "layers/stack/LayerStorage.h"
 #include "layers/text/RipTextLayer.h"
@@ -68,13 +67,14 @@ juce::Justification justificationOf (int alignmentMode)
     }
 }
 
-// Justified lines at (x, y), their top moved to y. The line spacing factor
-// becomes the framework's leading in pixels: (factor - 1) x height.
-juce::GlyphArrangement layOut (const juce::Font& font, const juce::String& text, float x, float y, float maxWidth,
-                               juce::Justification justification, float spacing)
+// The shaped text's lines at a height, wrapped at `wrapWidth` (0: the text's
+// own lines), aligned in `maxWidth` at (x, y), their top moved to y. The line
+// spacing factor becomes the leading in pixels: (factor - 1) x height.
+juce::GlyphArrangement layOut (const SxShapedText& shaped, const juce::Font& font, float height, float x, float y,
+                               float maxWidth, float wrapWidth, juce::Justification justification, float spacing)
 {
-    juce::GlyphArrangement glyphs;
-    glyphs.addJustifiedText (font, text, x, y, maxWidth, justification, (spacing - 1.0f) * font.getHeight());
+    auto glyphs = arrangeLines (shaped, showLines (shaped, height, wrapWidth), font, height, x, y, maxWidth, justification,
+                                (spacing - 1.0f) * height);
     const auto box = glyphs.getBoundingBox (0, -1, true);
     glyphs.moveRangeOfGlyphs (0, -1, 0.0f, y - box.getY());
     return glyphs;
@@ -327,10 +327,12 @@ void SxRipTextItem::renderTextMask (const LayerRenderParams& params, bool letter
     juce::Rectangle<int> drawnArea;
     const float x0 = (float) pw * 0.25f, y0 = (float) ph * 0.25f;
 
-    // Letters the font lacks come from the fonts the system falls back on;
-    // right-to-left text is laid out in the order it reads.
-    const juce::Font font = withFontFallback (fontAt (currentSelectedFont));
-    const juce::String shown = textAsShown (text, font);
+    // Shaped once: letters the font lacks come from the fonts the system
+    // falls back on, each line in the order it reads; the shapes scale with
+    // the height.
+    const juce::Font font = fontAt (currentSelectedFont);
+    const auto shaped = shapeText (text, font);
+    missingLetters = shaped.missing;
     const auto justification = justificationOf (alignmentMode);
     const float lineSpacing = textSpacingMode == 1 ? 1.4f : 0.95f;
 
@@ -345,21 +347,18 @@ void SxRipTextItem::renderTextMask (const LayerRenderParams& params, bool letter
     int fitted = 0;
     if (text.isNotEmpty())
     {
-        int smallest = 0;
+        std::vector<int> heights;
         for (int height = 3550; height > 7; height = (int) (height * 0.95))
-        {
-            smallest = height;
-            const auto glyphs = layOut (font.withHeight ((float) height), shown, x0, y0, 500000.0f, justification,
-                                        lineSpacing);
+            heights.push_back (height);
+        const auto fits = [&] (int height) {
+            const auto glyphs = layOut (shaped, font, (float) height, x0, y0, 500000.0f, 0.0f, justification, lineSpacing);
             const auto box = glyphs.getBoundingBox (0, -1, true);
-            if (roomH > box.getHeight() && roomW > box.getWidth())
-            {
-                fitted = height;
-                break;
-            }
-        }
-        if (fitted == 0)
-            fitted = smallest;
+            return roomH > box.getHeight() && roomW > box.getWidth();
+        };
+        // The text's box grows with the height (its lines do not wrap
+        // here): the first height that fits is found by halving.
+        const auto first = std::partition_point (heights.begin(), heights.end(), [&] (int height) { return ! fits (height); });
+        fitted = first != heights.end() ? *first : heights.back();
     }
 
     if (fitted > 0)
@@ -367,8 +366,7 @@ void SxRipTextItem::renderTextMask (const LayerRenderParams& params, bool letter
         const float drawn = (float) fitted * f;
         const float lineWidth = W * (qf / 2.0f);
         // Lines the text wraps into are ordered each on its own.
-        const auto drawnText = textAsShown (text, font.withHeight (drawn), lineWidth);
-        auto glyphs = layOut (font.withHeight (drawn), drawnText, x0, y0, lineWidth, justification, lineSpacing);
+        auto glyphs = layOut (shaped, font, drawn, x0, y0, lineWidth, lineWidth, justification, lineSpacing);
         const float dx = alignmentMode == 0 ? C : (alignmentMode == 1 ? C * 0.5f : -C);
         glyphs.moveRangeOfGlyphs (0, -1, dx, C);
 

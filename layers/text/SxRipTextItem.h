@@ -61,10 +61,15 @@ public:
     // the letters, and unless only the letters are asked for, the letters
     // grown by the margin. A text that does not fit even at font height 8 is
     // drawn at height 8, its lines wrapped at the item's width; an empty one
-    // leaves both masks empty. Letters the font lacks are drawn with the
-    // fonts the system falls back on; Hebrew and Arabic lines read right to
-    // left, Arabic letters joined (core/text/SxShownText.h).
+    // leaves both masks empty. The text is shaped with the font's own rules
+    // (core/text/SxTextShaper.h): letters the font lacks are drawn with the
+    // fonts the system falls back on, each line in its reading order;
+    // letters no installed font has show as the font's missing-glyph box.
     void renderTextMask (const LayerRenderParams& params, bool lettersOnly);
+
+    // The letters of the text that no installed font has, as the last
+    // renderTextMask that laid the text out found them.
+    const juce::Array<juce::juce_wchar>& getMissingLetters() const noexcept { return missingLetters; }
 
     // The item was enlarged by this factor from the document its text is
     // fitted in (a full-resolution render of the preview's document): the
@@ -166,6 +171,7 @@ private:
     void growLetters (float margin);
 
     float lastFittedHeight = 0.0f;
+    juce::Array<juce::juce_wchar> missingLetters;
     juce::Rectangle<int> lettersArea;
     float fitScale = 1.0f;
 };

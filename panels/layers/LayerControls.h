@@ -47,6 +47,9 @@ public:
     // The box into which pictures that layers load for their own use are
     // fitted.
     virtual SxFloatRect getMaxPlacedImageSize() const { return { 0.0f, 0.0f, 3199.0f, 3199.0f }; }
+
+    // A notice for the user (a title and a text), shown without waiting.
+    virtual void tellUser (const juce::String& title, const juce::String& message) {}
 };
 
 class LayerControls : public GenericImageListCallback,

@@ -2,6 +2,7 @@
 
 #include "canvas/tools/SxLightTool.h"
 #include "core/text/SxFontFallback.h"
+#include "core/text/SxTextShaper.h"
 #include "panels/layers/ToolOptions.h"
 #include "core/content/SxEmbeddedResources.h"
 #include "layers/text/RipTextLayer.h"
@@ -69,6 +70,7 @@ void RipTextControls::createControls()
     if (uiContainer != nullptr)
         fillEditor (*uiContainer);
     updateControls();
+    tellOfLettersWithoutAFont();
 }
 
 void RipTextControls::addExtraControls (SxMainTabComponent& page)
@@ -364,6 +366,26 @@ void RipTextControls::placementSelectionChanged (bool selected, int selectedInde
 }
 
 //==============================================================================
+void RipTextControls::tellOfLettersWithoutAFont()
+{
+    // Each letter once in a run of the program, once the text is applied
+    // (a notice while the user types would take the keyboard from the
+    // box): the text shows it as the font's missing-glyph box, and the user
+    // learns why.
+    static juce::Array<juce::juce_wchar> told;
+    juce::String letters;
+    for (auto c : shapeText (item().text, SxRipTextItem::fontAt (item().currentSelectedFont)).missing)
+        if (! told.contains (c))
+        {
+            told.add (c);
+            letters << (letters.isEmpty() ? "" : " ") << juce::String::charToString (c) << " (U+"
+                    << juce::String::toHexString ((int) c).toUpperCase().paddedLeft ('0', 4) << ")";
+        }
+    if (letters.isNotEmpty())
+        getHost().tellUser ("Letters Without a Font",
+                       "No installed font has these letters, which show as boxes: " + letters + ".");
+}
+
 void RipTextControls::textEditorTextChanged (juce::TextEditor& editor)
 {
     beginLayerEdit();
@@ -393,6 +415,7 @@ void RipTextControls::textEditorFocusLost (juce::TextEditor& editor)
     if (! getTabPages().empty())
         if (auto* scroller = getTabPages().front()->getScroller())
             scroller->dragScrollEnabled = true;
+    tellOfLettersWithoutAFont();
 }
 
 void RipTextControls::textEditorFocusGained()
@@ -453,6 +476,7 @@ void RipTextControls::buttonClicked (juce::Button* button)
                             updateEditor();
                             render();
                             endLayerEdit();
+                            tellOfLettersWithoutAFont();
                             return;
                         }
                         RipifyControls::buttonClicked (button);

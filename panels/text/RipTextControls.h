@@ -62,6 +62,9 @@ public:
     void buttonClicked (juce::Button* button) override;
 
     void textEditorTextChanged (juce::TextEditor&) override;
+    // Names, once each, the letters of the text no installed font has
+    // (when the controls are built, and when the text is applied).
+    void tellOfLettersWithoutAFont();
     void textEditorReturnKeyPressed (juce::TextEditor&) override;
     void textEditorFocusLost (juce::TextEditor&) override;
 

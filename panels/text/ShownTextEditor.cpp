@@ -1,13 +1,20 @@
 #include "panels/text/ShownTextEditor.h"
 
-#include "core/text/SxFontFallback.h"
-#include "core/text/SxShownText.h"
-
 #include <algorithm>
 
 namespace
 {
-bool isEditorLineBreak (juce::juce_wchar c) { return c == '\n' || c == '\r'; }
+// Whether the text holds a letter the framework's layout would not show as
+// it reads: right-to-left scripts and every script from Hebrew on that
+// joins, reorders or stacks (the framework's own layout serves Latin,
+// Greek, Cyrillic and Armenian).
+bool needsShaping (const juce::String& text)
+{
+    for (auto t = text.getCharPointer(); ! t.isEmpty();)
+        if (const auto c = t.getAndAdvance(); c >= 0x0590 && ! (c >= 0x1d00 && c <= 0x2bff))
+            return true;
+    return false;
+}
 
 // The framework's viewport inside the editor, which holds and clips the text.
 juce::Viewport* textViewportOf (const juce::Component& editor)
@@ -38,14 +45,11 @@ const ShownTextEditor::Layout& ShownTextEditor::layout() const
     cached.text = text;
     cached.width = width;
     cached.font = font;
-    cached.readingOrder = hasRightToLeftLetters (text);
+    cached.readingOrder = needsShaping (text);
     if (! cached.readingOrder)
         return cached;
-
-    std::vector<juce::juce_wchar> codes;
-    for (auto t = text.getCharPointer(); ! t.isEmpty();)
-        codes.push_back (t.getAndAdvance());
-    const int count = (int) codes.size();
+    cached.shaped = std::make_shared<SxShapedText> (shapeText (text, font));
+    const auto& shaped = *cached.shaped;
 
     // The framework's lines: where its own layout puts the caret before
     // each character (a place at a line's end is the start of the next).
@@ -73,79 +77,40 @@ const ShownTextEditor::Layout& ShownTextEditor::layout() const
         return high;
     };
 
-    for (int start = 0;;)
+    const float height = font.getHeight();
+    for (const auto& paragraph : shaped.paragraphs)
     {
-        int paragraphEnd = start;
-        while (paragraphEnd < count && ! isEditorLineBreak (codes[(size_t) paragraphEnd]))
-            ++paragraphEnd;
-        juce::String paragraphText;
-        for (int i = start; i < paragraphEnd; ++i)
-            paragraphText += juce::String::charToString (codes[(size_t) i]);
-        const auto paragraph = shapeParagraph (paragraphText, font);
-
-        int shownFrom = 0;
-        for (int first = start;;)
+        for (int first = paragraph.start;;)
         {
             const auto place = placeOf (first);
-            const int end = first < paragraphEnd ? std::min (paragraphEnd, lineEndFrom (first, paragraphEnd + 1, place.getY())) : first;
-
+            const int end = first < paragraph.end ? std::min (paragraph.end, lineEndFrom (first, paragraph.end + 1, place.getY()))
+                                                  : first;
             Line line;
             line.first = first;
             line.end = end;
             line.top = place.getY();
             line.height = place.getHeight();
-            line.rightToLeftParagraph = paragraph.level == 1;
+            line.rightToLeftParagraph = paragraph.rightToLeft;
 
-            int shownTo = shownFrom;
-            while (shownTo < (int) paragraph.chars.size() && start + paragraph.chars[(size_t) shownTo].source < end)
-                ++shownTo;
-            auto order = shownOrder (paragraph, shownFrom, shownTo);
-            shownFrom = shownTo;
-            // White space at the line's end (last in the order) takes no
-            // room where the line ends: at the right, or in a right-to-left
-            // paragraph at the left, where the letters to come will show.
-            int blanks = 0;
-            while (blanks < (int) order.size()
-                   && juce::CharacterFunctions::isWhitespace (paragraph.chars[(size_t) order[order.size() - 1 - (size_t) blanks]].code))
-                ++blanks;
-            if (line.rightToLeftParagraph)
-                std::rotate (order.begin(), order.end() - blanks, order.end());
-            if (line.rightToLeftParagraph)
-                std::reverse (order.begin(), order.begin() + blanks);
-            for (int i : order)
-                line.shown += juce::String::charToString (paragraph.chars[(size_t) i].code);
-            juce::Array<int> glyphs;
-            juce::Array<float> x;
-            font.getGlyphPositions (line.shown, glyphs, x);
-            const float total = x.isEmpty() ? 0.0f : x.getLast();
-            const int letters = (int) order.size() - blanks;
-            if (line.rightToLeftParagraph)
+            // Flush left from where the framework starts the line, as the
+            // canvas draws it (a right-to-left line's white space at its end
+            // shows left of its letters, where the letters to come will).
+            const auto shown = showPart (shaped, first, end, height);
+            line.left = (float) place.getX();
+            line.right = line.left + shown.width;
+            for (const auto& piece : shown.pieces)
             {
-                line.left = (float) width - total;
-                line.right = (float) width;
-            }
-            else
-            {
-                line.left = (float) place.getX();
-                line.right = line.left + (letters < x.size() ? x[letters] : 0.0f);
-            }
-            for (size_t k = 0; k < order.size() && (int) k + 1 < x.size(); ++k)
-            {
-                const auto& c = paragraph.chars[(size_t) order[k]];
-                line.pieces.push_back ({ line.left + x[(int) k], line.left + x[(int) k + 1], start + c.source, c.length,
-                                         c.level % 2 == 1 });
+                const float left = line.left + piece.left;
+                line.pieces.push_back ({ left, left + piece.width, piece.cluster->start,
+                                         piece.cluster->end - piece.cluster->start, (piece.cluster->level & 1) != 0,
+                                         piece.cluster });
             }
             cached.lines.push_back (std::move (line));
 
-            if (end >= paragraphEnd)
+            if (end >= paragraph.end)
                 break;
             first = end;
         }
-
-        if (paragraphEnd >= count)
-            break;
-        const bool crLf = codes[(size_t) paragraphEnd] == '\r' && paragraphEnd + 1 < count && codes[(size_t) paragraphEnd + 1] == '\n';
-        start = paragraphEnd + (crLf ? 2 : 1);
     }
     return cached;
 }
@@ -281,15 +246,36 @@ void ShownTextEditor::mouseDoubleClick (const juce::MouseEvent& e)
 
 bool ShownTextEditor::keyPressed (const juce::KeyPress& key)
 {
+    const int code = key.getKeyCode();
+    if ((code != juce::KeyPress::leftKey && code != juce::KeyPress::rightKey) || ! layout().readingOrder)
+        return juce::TextEditor::keyPressed (key);
+
     // In a right-to-left paragraph the caret moves the way the arrow points:
     // the left arrow towards the text's end.
-    const int code = key.getKeyCode();
-    if ((code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey) && layout().readingOrder)
-        if (const auto* line = lineOf (getCaretPosition()); line != nullptr && line->rightToLeftParagraph)
-            return juce::TextEditor::keyPressed (juce::KeyPress (code == juce::KeyPress::leftKey ? juce::KeyPress::rightKey
-                                                                                                : juce::KeyPress::leftKey,
-                                                                 key.getModifiers(), key.getTextCharacter()));
-    return juce::TextEditor::keyPressed (key);
+    auto step = key;
+    if (const auto* line = lineOf (getCaretPosition()); line != nullptr && line->rightToLeftParagraph)
+        step = juce::KeyPress (code == juce::KeyPress::leftKey ? juce::KeyPress::rightKey : juce::KeyPress::leftKey,
+                               key.getModifiers(), key.getTextCharacter());
+
+    // A cluster is one step: the framework's step of a character is taken
+    // again while the caret stands inside one.
+    const int before = getCaretPosition();
+    const bool used = juce::TextEditor::keyPressed (step);
+    const auto insideACluster = [this] (int index) {
+        for (const auto& line : layout().lines)
+            for (const auto& piece : line.pieces)
+                if (index > piece.source && index < piece.source + piece.length)
+                    return true;
+        return false;
+    };
+    for (int guard = 0; guard < 64 && getCaretPosition() != before && insideACluster (getCaretPosition()); ++guard)
+    {
+        const int at = getCaretPosition();
+        juce::TextEditor::keyPressed (step);
+        if (getCaretPosition() == at)
+            break;
+    }
+    return used;
 }
 
 //==============================================================================
@@ -330,20 +316,24 @@ void ShownTextEditor::paintOverChildren (juce::Graphics& g)
         const auto origin = juce::TextEditor::getCaretRectangleForCharIndex (0).getPosition().toFloat();
         const auto selection = getHighlightedRegion();
         const auto& font = getFont();
+        const auto drawn = shapedFontFor (font);
+        const float height = font.getHeight();
         for (const auto& line : shown.lines)
         {
-            if (line.pieces.empty())
-                continue;
             // On the framework's baseline for the line.
             const float baseline = (float) juce::roundToInt ((float) line.top + (float) line.height - font.getDescent());
-            juce::GlyphArrangement glyphs;
-            glyphs.addLineOfText (font, line.shown, origin.getX() + line.left, origin.getY() + baseline);
-            for (int i = 0; i < glyphs.getNumGlyphs() && i < (int) line.pieces.size(); ++i)
+            for (const auto& piece : line.pieces)
             {
-                const auto& piece = line.pieces[(size_t) i];
+                const auto& cluster = *piece.cluster;
+                if (cluster.whitespace)
+                    continue;
                 const bool selected = selection.intersects ({ piece.source, piece.source + piece.length });
                 g.setColour (selected ? selectedTextColour : textColour);
-                glyphs.getGlyph (i).draw (g);
+                for (const auto& glyph : cluster.glyphs)
+                    juce::PositionedGlyph (drawn, shown.text[cluster.start], glyph.number,
+                                           origin.getX() + piece.left + glyph.offset * height,
+                                           origin.getY() + baseline - glyph.rise * height, 0.0f, false)
+                        .draw (g);
             }
         }
     }

@@ -2,33 +2,37 @@
 
 // A text editor that shows text in every script as it reads. The framework's
 // editor draws each character with its glyph in the editor's font, one after
-// another from the left: given a font that draws the letters it lacks from
-// other fonts (core/text/SxFontFallback.h) it shows Chinese, Japanese,
-// Hebrew and Arabic letters, but Hebrew and Arabic would still run left to
-// right, their letters apart.
+// another from the left: Hebrew and Arabic would run left to right, their
+// letters apart, and the letters of the scripts that reorder, join or stack
+// would stand as they are stored.
 //
-// While the text holds a right-to-left letter, this editor draws the text
-// itself: each of the framework's lines (it still breaks the lines, keeps
-// the caret, the selection, the clipboard and the undo) in its reading
-// order with Arabic letters joined (core/text/SxShownText.h), a line of a
-// right-to-left paragraph at the right. The caret, the selection and the
-// places the mouse points at are moved to where the characters show; in a
-// right-to-left paragraph the left and right arrow keys move the caret the
-// way they point.
+// While the text holds a letter of such a script (anything past Cyrillic and
+// Armenian), this editor draws the text itself, shaped as the canvas shapes
+// it (core/text/SxTextShaper.h): each of the framework's lines (it still
+// breaks the lines, keeps the caret, the selection, the clipboard and the
+// undo) in its reading order, from where the framework starts the line, as
+// the canvas places a line flush left whatever its direction. The caret, the
+// selection and the places the mouse points at are moved to where the
+// clusters show, and move a cluster at a time (a consonant with its vowel
+// sign is one step); in a right-to-left paragraph the left and right arrow
+// keys move the caret the way they point.
+
+#include "core/text/SxTextShaper.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
 #include <vector>
 
 class ShownTextEditor : public juce::TextEditor
 {
 public:
-    // Its font is the caller's: one made by withFontFallback draws the
-    // letters the font lacks.
+    // Its font is the caller's; letters it lacks come from the fonts the
+    // system falls back on.
     explicit ShownTextEditor (const juce::String& name = {});
 
-    // Whether the editor draws the text itself (it holds a right-to-left
-    // letter).
+    // Whether the editor draws the text itself (it holds a letter of a
+    // script the framework does not lay out).
     bool showsTextInReadingOrder() const;
 
     //==============================================================================
@@ -52,6 +56,7 @@ private:
         float left = 0, right = 0; // from the text's origin
         int source = 0, length = 1;
         bool rightToLeft = false;
+        const SxShapedCluster* cluster = nullptr;
     };
 
     // One of the framework's lines, as it shows.
@@ -59,10 +64,9 @@ private:
     {
         int first = 0, end = 0; // the text's characters on it, its line break left out
         int top = 0, height = 0; // from the text's origin
-        float left = 0, right = 0; // where it starts and its letters end (a right-to-left paragraph's: at the right)
+        float left = 0, right = 0; // where it starts and its letters end
         bool rightToLeftParagraph = false;
-        juce::String shown;        // its characters left to right
-        std::vector<Piece> pieces; // the same, with places
+        std::vector<Piece> pieces; // its clusters left to right, with places
     };
 
     struct Layout
@@ -71,6 +75,7 @@ private:
         int width = 0;
         juce::Font font;
         bool readingOrder = false;
+        std::shared_ptr<SxShapedText> shaped;
         std::vector<Line> lines;
     };
 

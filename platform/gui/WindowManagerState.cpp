@@ -213,6 +213,47 @@ void handOverPlacesAsTheContents()
     symbols->xSetWMNormalHints = setNormalHintsWithTheContentsPlace;
 }
 
+namespace
+{
+using GetInputFocus = juce::X11Symbols::XGetInputFocus;
+GetInputFocus frameworksGetInputFocus = nullptr;
+
+// Where the server's keys go: with the input on the pointer's root
+// (PointerRoot), to the window under the pointer, which is then reported as
+// the one with the input (the framework counted no window of its own as
+// having it then).
+void getInputFocusAsDelivered (::Display* display, ::Window* focus, int* revert)
+{
+    frameworksGetInputFocus (display, focus, revert);
+    if (focus == nullptr || *focus != PointerRoot)
+        return;
+    auto* symbols = juce::X11Symbols::getInstance();
+    ::Window under = symbols->xDefaultRootWindow (display);
+    for (int depth = 0; depth < 64; ++depth)
+    {
+        ::Window root = 0, child = 0;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned int mask = 0;
+        if (! symbols->xQueryPointer (display, under, &root, &child, &rootX, &rootY, &x, &y, &mask) || child == None)
+            break;
+        under = child;
+    }
+    *focus = under;
+}
+} // namespace
+
+void countKeysUnderThePointerAsTheInput()
+{
+    auto* system = juce::XWindowSystem::getInstance();
+    if (system == nullptr || system->getDisplay() == nullptr)
+        return;
+    auto* symbols = juce::X11Symbols::getInstance();
+    if (symbols->xGetInputFocus == getInputFocusAsDelivered)
+        return;
+    frameworksGetInputFocus = symbols->xGetInputFocus;
+    symbols->xGetInputFocus = getInputFocusAsDelivered;
+}
+
 void giveWindowTheFocus (juce::ComponentPeer& peer)
 {
     const auto x = xWindowOf (peer);

@@ -53,6 +53,17 @@ void setWindowPlaceAndLimitHints (juce::ComponentPeer& peer, juce::Rectangle<int
 // Message thread.
 void handOverPlacesAsTheContents();
 
+// From now on the framework counts a window of the program's as having the
+// keyboard's input while the server's input is on the pointer's root
+// (PointerRoot) and the pointer is over the window: the keys go there then.
+// It took such a window for one without the input, and moved the keyboard
+// focus off the component the user was typing into (a dialog's name box,
+// under twm, which puts the input on the pointer's root as a dialog comes up
+// under the pointer): the key that came meanwhile was lost, and the focus's
+// return selected the name typed so far. Nothing without an X display;
+// later calls do nothing. Message thread.
+void countKeysUnderThePointerAsTheInput();
+
 // Gives a shown window the keyboard's input now, as a window of the program's
 // own that one of its dialogs held the input for. The framework asks for it
 // at the time of the window's last input, which the dialog's taking of the

@@ -3,8 +3,12 @@
 // without a canvas, and an owner that records what the window is told.
 
 #include "app/flows/LayerControlsFlow.h"
+#include "layers/text/RipTextLayer.h"
 #include "panels/layers/LayerControls.h"
+#include "panels/text/RipTextControls.h"
 #include "tests/layers/LayerTestSupport.h"
+#include "tests/support/LayerStackSupport.h"
+#include "widgets/SxTabs.h"
 
 #include <gtest/gtest.h>
 
@@ -166,4 +170,39 @@ TEST_F (LayerControlsOnTheirOwn, ALayerThatGoesTakesOnlyItsOwnControlsAndTheyMay
     EXPECT_EQ (flow.getControls(), nullptr);
     EXPECT_EQ (flow.getLayer(), nullptr);
     EXPECT_EQ (counts().dropped, 1);
+}
+
+TEST (LayerControlsFlowPlace, ControlsBuiltAnewUnderKeepPlaceOpenWhereThePanelWasScrolled)
+{
+    registerTextControls();
+    layertest::Stack stack ({});
+    auto& text = lumetra::test::appendToStack (stack.manager, std::make_unique<RipTextLayer>());
+    struct SizingOwner : RecordingControlsOwner
+    {
+        using RecordingControlsOwner::RecordingControlsOwner;
+        // The window gives the pages the panel's height.
+        void layerControlsChanged (LayerControls* controls) override
+        {
+            if (controls != nullptr)
+                for (auto* page : controls->getTabPages())
+                    page->setBounds (0, 0, 256, 120);
+        }
+    } owner { stack.manager };
+    LayerControlsFlow flow { owner };
+
+    const auto scrollerOf = [&flow] { return flow.getControls()->getTabPages().front()->getScroller(); };
+    flow.show (&text);
+    ASSERT_NE (scrollerOf(), nullptr);
+    scrollerOf()->setViewPosition (0, 90);
+    ASSERT_EQ (scrollerOf()->getViewPosition().getY(), 90) << "the panel does not scroll";
+
+    {
+        // An undo: the controls go and come back for the layer at its place.
+        const LayerControlsFlow::KeepPlace keep (&flow);
+        flow.show (&text);
+        EXPECT_EQ (scrollerOf()->getViewPosition().getY(), 90);
+    }
+    // Any other way the controls are built, they open at the top.
+    flow.show (&text);
+    EXPECT_EQ (scrollerOf()->getViewPosition().getY(), 0);
 }

@@ -77,7 +77,7 @@ TEST_F (PhotoOpeningTest, ADamagedPhotoIsRefusedAndOneReadWholeOpensWithoutANoti
 TEST_F (PhotoOpeningTest, AFloatTiffOpensAndAKindNotReadIsToldAsThatKind)
 {
     // What ImageMagick wrote in floating point opens without a notice; a
-    // TIFF of 32-bit signed integers is told as the kind it is, not as
+    // TIFF of 32-bit complex integers is told as the kind it is, not as
     // damage.
     const auto kinds = lumetra::test::testDataFolder().getChildFile ("tiff-kinds");
     SxOpenedPicture photo;
@@ -90,7 +90,7 @@ TEST_F (PhotoOpeningTest, AFloatTiffOpensAndAKindNotReadIsToldAsThatKind)
         TIFFSetField (tif, TIFFTAG_IMAGEWIDTH, (uint32_t) 4);
         TIFFSetField (tif, TIFFTAG_IMAGELENGTH, (uint32_t) 1);
         TIFFSetField (tif, TIFFTAG_BITSPERSAMPLE, (uint16_t) 32);
-        TIFFSetField (tif, TIFFTAG_SAMPLEFORMAT, (uint16_t) SAMPLEFORMAT_INT);
+        TIFFSetField (tif, TIFFTAG_SAMPLEFORMAT, (uint16_t) SAMPLEFORMAT_COMPLEXINT);
         TIFFSetField (tif, TIFFTAG_PHOTOMETRIC, (uint16_t) PHOTOMETRIC_MINISBLACK);
         int32_t row[4] = { -5, 0, 5, 10 };
         TIFFWriteScanline (tif, row, 0, 0);
@@ -100,7 +100,7 @@ TEST_F (PhotoOpeningTest, AFloatTiffOpensAndAKindNotReadIsToldAsThatKind)
     EXPECT_FALSE (opening.readOrTell (file, refused));
     ASSERT_EQ (alerts.size(), 1);
     EXPECT_EQ (alerts[0], "Photo Not Opened: Cannot read " + file.getFullPathName()
-                              + ": a kind of TIFF this program does not read: 32-bit signed integer grey. Nothing was changed.");
+                              + ": a kind of TIFF this program does not read: 32-bit complex integer grey. Nothing was changed.");
 }
 
 TEST (PhotoOpening, DroppedNamesThatOpen)

@@ -1,6 +1,7 @@
 #include "app/documents/DocumentMemory.h"
 #include "app/documents/ProjectFile.h"
 #include "layers/document/Document.h"
+#include "core/files/SxPictureFiles.h"
 #include "core/properties/SxImageSerialisation.h"
 #include "core/properties/SxSafeText.h"
 #include "core/support/SxRenderMemory.h"
@@ -306,6 +307,40 @@ TEST_F (ProjectFileTest, DamagedProjectsAreRefusedWhole)
 
     ProjectContents contents;
     EXPECT_EQ (readProjectFile (temp.getChildFile ("missing.qrp"), contents), DocumentFileStatus::cannotOpen);
+}
+
+TEST_F (ProjectFileTest, APictureOfferedAsAProjectIsSaidToBeNoProject)
+{
+    // A photo chosen in the project's open dialog: not a damaged project,
+    // but no project, and the notice says which kind of picture it is.
+    const auto written = temp.getChildFile ("photo.jpg");
+    ASSERT_EQ (writePictureFile (*original, written, 72.0f, 72.0f, {}), SxSaveResult::saved);
+    juce::MemoryBlock jpeg;
+    ASSERT_TRUE (written.loadFileAsData (jpeg));
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        const char* kind;
+    };
+    const Case cases[] = {
+        { "b.jpg", jpeg, "a JPEG picture" },
+        { "b.png", juce::MemoryBlock ("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "a PNG picture" },
+        { "b.gif", juce::MemoryBlock ("GIF89a\1\0\1\0", 10), "a GIF picture" },
+        { "b.tif", juce::MemoryBlock ("MM\0*\0\0\0\x08", 8), "a TIFF picture" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = temp.getChildFile (c.name);
+        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+        ProjectContents contents;
+        EXPECT_EQ (readProjectFile (file, contents), DocumentFileStatus::notAProject);
+        EXPECT_EQ (contents.problem, juce::String ("it is ") + c.kind);
+        EXPECT_FALSE (contents.originalImage);
+        EXPECT_EQ (failureMessage (DocumentFileStatus::notAProject, file, contents.problem),
+                   "\"" + juce::String (c.name) + "\" is not a project (it is " + c.kind + "). Nothing was changed.");
+    }
 }
 
 TEST_F (ProjectFileTest, TheReasonOfARefusalIsToldWithTheLimitsAndFigures)

@@ -3,6 +3,7 @@
 #include "tests/core/CodecTestFixtures.h"
 
 #include "core/files/SxImageFile.h"
+#include "core/files/SxPictureFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -196,5 +197,61 @@ TEST (CodecGif, RandomDamageNeverCrashes)
         {
             EXPECT_LE (image->getPixelCount(), SxImageFormats::maxPixels);
         }
+    }
+}
+
+TEST (CodecGif, AGifWithoutItsTrailerOpensAndSaysSo)
+{
+    // Every pixel of the first frame is there: the picture opens, and a
+    // missing trailer (or bytes where it should be) is said as a JPEG's or
+    // a PNG's missing end is, not as damage. In a file read whole and in
+    // one longer than 64 KB (of which the first frame and the last byte are
+    // read).
+    lumetra::test::TemporaryFolder tmp;
+    const auto withoutLast = [] (Bytes b, size_t n)
+    {
+        b.resize (b.size() - n);
+        return b;
+    };
+    const auto then = [] (Bytes b, const Bytes& more)
+    {
+        b.insert (b.end(), more.begin(), more.end());
+        return b;
+    };
+    const auto small = handMadeGif (2, 2, { 0, 1, 2, 3 });
+    std::vector<int> codes (300 * 300);
+    for (size_t i = 0; i < codes.size(); ++i)
+        codes[i] = (int) (i % 4);
+    const auto large = handMadeGif (300, 300, codes);
+    ASSERT_GT (large.size(), (size_t) 1 << 16);
+    // A second frame after the first, whole or cut in its data.
+    const auto frames = then (withoutLast (small, 1), Bytes (small.begin() + 6 + 7 + 12, small.end()));
+
+    const char* const noTrailer = "the GIF data ends before its trailer";
+    struct Case
+    {
+        const char* name;
+        Bytes bytes;
+        const char* says; // empty: nothing
+    };
+    const Case cases[] = {
+        { "whole", small, "" },
+        { "two frames", frames, "" },
+        { "large", large, "" },
+        { "no trailer", withoutLast (small, 1), noTrailer },
+        { "no trailer, large", withoutLast (large, 1), noTrailer },
+        { "second frame cut", withoutLast (frames, 4), noTrailer },
+        { "a byte where the trailer is", then (withoutLast (small, 1), { 'x' }), "the GIF holds bytes after its frames that are no trailer" },
+        { "a byte where the trailer is, large", then (withoutLast (large, 1), { 'x' }), "the GIF holds bytes after its frames that are no trailer" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = tmp.getChildFile ("picture.gif");
+        ASSERT_TRUE (file.replaceWithData (c.bytes.data(), c.bytes.size()));
+        SxOpenedPicture photo;
+        ASSERT_TRUE (readPictureFile (file, photo)) << photo.error;
+        EXPECT_TRUE (photo.damage.isEmpty()) << photo.damage;
+        EXPECT_EQ (photo.decoderMessages.joinIntoString ("|"), c.says);
     }
 }

@@ -289,3 +289,85 @@ TEST (CodecJpegBands, DamagedTurnedPictureFailsWithoutLosingItsRows)
     EXPECT_EQ (decoded.ok, decodeWithProcessors (file, 1, 6).ok);
     EXPECT_EQ (decoded.bands, decoded.ok ? 1 : 0);
 }
+
+namespace
+{
+// Where the coded data of the last scan of a JPEG begins (after its header)
+// and ends (at the end-of-image marker).
+std::pair<size_t, size_t> lastScanData (const Bytes& file)
+{
+    size_t sos = 0;
+    for (size_t i = 2; i + 3 < file.size(); ++i)
+        if (file[i] == 0xFF && file[i + 1] == 0xDA)
+            sos = i;
+    const size_t start = sos + 2 + (size_t) ((file[sos + 2] << 8) | file[sos + 3]);
+    return { start, file.size() - 2 };
+}
+
+// The file with the last scan's data cut to `share` of it, and the
+// end-of-image marker after it or not.
+Bytes withLastScanCut (const Bytes& file, double share, bool endMarker)
+{
+    const auto [start, end] = lastScanData (file);
+    Bytes cut (file.begin(), file.begin() + (long) (start + (size_t) ((double) (end - start) * share)));
+    if (endMarker)
+        cut.insert (cut.end(), { 0xFF, 0xD9 });
+    return cut;
+}
+} // namespace
+
+TEST (CodecJpegBands, AnArithmeticScanCutShortIsDamagedWithOrWithoutItsEnd)
+{
+    // The arithmetic decoder takes the missing data as zero bits without a
+    // word: a picture whose scan lost rows of blocks is refused as a
+    // Huffman-coded one is. Smooth 240 x 160 pictures whose scan was cut to
+    // a quarter and to a half (what is left decodes to flat blocks, no bad
+    // code), with the end-of-image marker after it and without; noisy ones
+    // cut the same (which decode to bad codes); and whole, one scan, with
+    // restart markers and progressive, read without a word.
+    const auto folder = lumetra::test::testDataFolder().getChildFile ("damaged");
+    const auto fixture = [&] (const char* name)
+    {
+        juce::MemoryBlock bytes;
+        EXPECT_TRUE (folder.getChildFile (name).loadFileAsData (bytes));
+        return Bytes (static_cast<const uint8_t*> (bytes.getData()), static_cast<const uint8_t*> (bytes.getData()) + bytes.getSize());
+    };
+    const auto withoutEnd = [] (Bytes file)
+    {
+        file.resize (file.size() - 2);
+        return file;
+    };
+    const auto quarter = fixture ("arithmetic-scan-quarter.jpg"), half = fixture ("arithmetic-last-scan-half.jpg");
+    const auto single = encodeWithLibrary ({ "arithmetic", 160, 120, JCS_RGB, JCS_YCbCr, 2, 2, 0, 0, false, true });
+    const auto progressive = encodeWithLibrary ({ "arithmetic progressive", 160, 120, JCS_RGB, JCS_YCbCr, 2, 2, 0, 0, true, true });
+    const auto restarts = encodeWithLibrary ({ "arithmetic restarts", 160, 120, JCS_RGB, JCS_YCbCr, 2, 2, 1, 0, false, true });
+    for (const auto* whole : { &single, &progressive, &restarts })
+    {
+        const auto decoded = decodeWithProcessors (*whole, 1);
+        EXPECT_TRUE (decoded.ok);
+        EXPECT_TRUE (decoded.messages.isEmpty()) << decoded.messages.joinIntoString ("|");
+    }
+
+    struct Case
+    {
+        const char* name;
+        Bytes file;
+        const char* damage; // how it starts
+    };
+    const char* const cutShort = "the arithmetic-coded data of JPEG scan 1 ends before its row of blocks ";
+    const Case cases[] = {
+        { "smooth, a quarter of its scan, end marker kept", quarter, cutShort },
+        { "smooth, a quarter of its scan, no end marker", withoutEnd (quarter), cutShort },
+        { "smooth, half its scan, end marker kept", half, cutShort },
+        { "smooth, half its scan, no end marker", withoutEnd (half), cutShort },
+        { "noisy, a quarter of its scan", withLastScanCut (single, 0.25, true), "Corrupt JPEG data" },
+        { "noisy, half its last scan of ten", withLastScanCut (progressive, 0.5, true), "Corrupt JPEG data" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto decoded = decodeWithProcessors (c.file, 1);
+        EXPECT_FALSE (decoded.ok);
+        EXPECT_TRUE (decoded.damage.startsWith (c.damage)) << decoded.damage;
+    }
+}

@@ -1206,9 +1206,10 @@ TEST (PictureFiles, TheDecoderGetsTheSamePictureFromThePartsItNeeds)
         juce::MemoryBlock bytes;
         size_t left; // the bytes left out
     };
-    // (A GIF's comment and its trailer; the text chunk; 80 one-byte segments
-    // and the encoder's JFIF segment past the 1024 kept.)
-    const Case cases[] = { { "comment.gif", gif, 8 + 1 }, { "text.png", png, text.getSize() }, { "segments.jpg", jpeg, 80 * 5 + 18 } };
+    // (A GIF's comment after its frame, but not its trailer; the text chunk;
+    // 80 one-byte segments and the encoder's JFIF segment past the 1024
+    // kept.)
+    const Case cases[] = { { "comment.gif", gif, 8 }, { "text.png", png, text.getSize() }, { "segments.jpg", jpeg, 80 * 5 + 18 } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
@@ -1222,6 +1223,11 @@ TEST (PictureFiles, TheDecoderGetsTheSamePictureFromThePartsItNeeds)
         ASSERT_EQ (whole.picture->getPixelCount(), fromParts.picture->getPixelCount());
         EXPECT_EQ (std::memcmp (whole.picture->data, fromParts.picture->data, (size_t) whole.picture->getPixelCount() * sizeof (SxPixel)), 0);
         EXPECT_EQ (whole.metadata, fromParts.metadata);
+        // (The JPEG's skipped segments are named in the read's notes.)
+        if (juce::String (c.name).endsWith (".gif"))
+        {
+            EXPECT_EQ (whole.decoderMessages.joinIntoString ("|"), fromParts.decoderMessages.joinIntoString ("|"));
+        }
     }
 }
 
@@ -1476,3 +1482,82 @@ TEST (PictureFiles, APictureTheMemoryCannotHoldIsRefusedAsTooLargeNeverWrittenTh
     }
 }
 #endif
+
+namespace
+{
+// A PNG of `picture` with an eXIf chunk holding `exif` (an EXIF block from
+// its TIFF header on) after its header chunk.
+juce::MemoryBlock pngWithExif (const juce::Image& picture, const codectest::Bytes& exif)
+{
+    juce::MemoryOutputStream written;
+    EXPECT_TRUE (SxPngImageFormat().writeImageToStream (picture, written));
+    const auto* d = static_cast<const uint8_t*> (written.getData());
+    const size_t afterHeader = 8 + 12 + 13;
+    juce::MemoryOutputStream png;
+    png.write (d, afterHeader);
+    png.writeIntBigEndian ((int) exif.size());
+    juce::MemoryBlock chunk ("eXIf", 4);
+    chunk.append (exif.data(), exif.size());
+    png.write (chunk.getData(), chunk.getSize());
+    png.writeIntBigEndian ((int) crc32 (0, static_cast<const unsigned char*> (chunk.getData()), (uInt) chunk.getSize()));
+    png.write (d + afterHeader, written.getDataSize() - afterHeader);
+    return png.getMemoryBlock();
+}
+} // namespace
+
+TEST (PictureFiles, APngIsTurnedUprightByItsExifOrientationAsAJpegIs)
+{
+    // The eXIf chunk's orientation, 1 to 8, in either byte order; in a file
+    // read whole and in one longer than 64 KB (read in parts).
+    using namespace codectest;
+    lumetra::test::TemporaryFolder folder;
+    for (const bool large : { false, true })
+        for (int orientation = 1; orientation <= 8; ++orientation)
+        {
+            SCOPED_TRACE ((large ? "large, orientation " : "orientation ") + std::to_string (orientation));
+            // Stored as a viewer turns it upright: a picture W x H upright,
+            // each pixel its own colour.
+            const int W = large ? 200 : 12, H = large ? 150 : 10;
+            const bool onItsSide = orientation >= 5;
+            const int w = onItsSide ? H : W, h = onItsSide ? W : H;
+            const auto colourOf = [] (int X, int Y)
+            {
+                auto v = (uint32_t) X * 0x9E3779B1u + (uint32_t) Y * 0x85EBCA77u; // noise: no smaller compressed
+                v ^= v >> 15;
+                v *= 0x2C1B3C6Du;
+                v ^= v >> 12;
+                return juce::Colour ((uint8_t) v, (uint8_t) (v >> 8), (uint8_t) (v >> 16));
+            };
+            juce::Image stored (juce::Image::RGB, w, h, false, juce::SoftwareImageType());
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                {
+                    const auto [X, Y] = uprightPixelOf (orientation, w, h, x, y);
+                    stored.setPixelAt (x, y, colourOf (X, Y));
+                }
+            auto exif = exifPayload (orientation % 2 == 0, { shortEntry (0x112, (uint32_t) orientation, orientation % 2 == 0) });
+            exif.erase (exif.begin(), exif.begin() + 6); // the block alone, from its TIFF header
+            const auto bytes = pngWithExif (stored, exif);
+            if (large)
+            {
+                ASSERT_GT (bytes.getSize(), (size_t) 1 << 16);
+            }
+            const auto file = folder.getChildFile ("turned.png");
+            ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+            SxOpenedPicture photo;
+            ASSERT_TRUE (readPictureFile (file, photo)) << photo.error;
+            EXPECT_TRUE (photo.decoderMessages.isEmpty()) << photo.decoderMessages.joinIntoString ("|");
+            ASSERT_EQ (photo.picture->width, W);
+            ASSERT_EQ (photo.picture->height, H);
+            int wrong = 0;
+            for (int Y = 0; Y < H; ++Y)
+                for (int X = 0; X < W; ++X)
+                {
+                    const auto p = photo.picture->data[Y * W + X];
+                    const auto c = colourOf (X, Y);
+                    if ((p.r != c.getRed() || p.g != c.getGreen() || p.b != c.getBlue()) && ++wrong <= 3)
+                        ADD_FAILURE() << "(" << X << ", " << Y << ")";
+                }
+        }
+}

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -57,10 +58,10 @@ void putSample (std::vector<uint8_t>& row, size_t index, const Storage& s, doubl
     const bool isFloat = s.format == SAMPLEFORMAT_IEEEFP;
     switch (s.bits)
     {
-        case 8: row[index] = (uint8_t) value; return;
+        case 8: row[index] = (uint8_t) (int) value; return;
         case 16:
         {
-            const uint16_t v = isFloat ? halfBits (value) : (uint16_t) value;
+            const uint16_t v = isFloat ? halfBits (value) : (uint16_t) (int32_t) value;
             std::memcpy (row.data() + index * 2, &v, 2);
             return;
         }
@@ -431,6 +432,114 @@ std::vector<KindCase> makeKindCases()
                            } });
     }
     {
+        // CMYK beyond what libtiff's RGBA reader converts: with alpha
+        // (straight or premultiplied, planes together or apart) and of 16
+        // bits, with and without alpha.
+        struct Cmyk
+        {
+            const char* name;
+            uint16_t bits, alpha;
+            bool separate;
+        };
+        const Cmyk cmyks[] = {
+            { "8-bit CMYK with alpha", 8, EXTRASAMPLE_UNASSALPHA, false },
+            { "8-bit CMYK with associated alpha", 8, EXTRASAMPLE_ASSOCALPHA, false },
+            { "8-bit CMYK with alpha, planes apart", 8, EXTRASAMPLE_UNASSALPHA, true },
+            { "16-bit CMYK", 16, 0, false },
+            { "16-bit CMYK with alpha", 16, EXTRASAMPLE_UNASSALPHA, false },
+        };
+        for (const auto& c : cmyks)
+        {
+            Storage s;
+            s.bits = c.bits;
+            s.photometric = PHOTOMETRIC_SEPARATED;
+            s.samples = c.alpha != 0 ? 5 : 4;
+            s.alpha = c.alpha;
+            s.separate = c.separate;
+            const double top = c.bits == 8 ? 255.0 : 65535.0;
+            // Inks of none, a quarter and all; alpha of 0, a half and all
+            // by row (premultiplied ink halves with a half alpha).
+            const double inks[] = { 0.0, std::round (top / 4.0), top };
+            const uint8_t left[] = { 255, 191, 0 };
+            const double alphas[] = { 0.0, std::round (top / 2.0), top };
+            const uint8_t alphaBytes[] = { 0, 128, 255 };
+            const bool associated = c.alpha == EXTRASAMPLE_ASSOCALPHA;
+            const bool hasAlpha = c.alpha != 0;
+            cases.push_back ({ c.name, s,
+                               [=] (int x, int y, int sample)
+                               {
+                                   if (sample == 4)
+                                       return alphas[y % 3];
+                                   const double ink = sample == 3 ? 0.0 : inks[(x + sample) % 3];
+                                   // Premultiplied: the ink times the alpha.
+                                   return associated ? std::round (ink * alphas[y % 3] / top) : ink;
+                               },
+                               [=] (int x, int y)
+                               {
+                                   if (hasAlpha && y % 3 == 0)
+                                       return SxPixel();
+                                   return SxPixel (hasAlpha ? alphaBytes[y % 3] : 255, left[x % 3], left[(x + 1) % 3],
+                                                   left[(x + 2) % 3]);
+                               },
+                               1 });
+        }
+    }
+    {
+        // A palette of 16 bits: entries by their high bytes.
+        Storage s;
+        s.bits = 16;
+        s.photometric = PHOTOMETRIC_PALETTE;
+        s.samples = 1;
+        std::vector<uint16_t> map (3 * 65536, 0);
+        for (int i = 0; i < 65536; ++i)
+        {
+            map[(size_t) i] = (uint16_t) i;
+            map[(size_t) (65536 + i)] = (uint16_t) (65535 - i);
+            map[(size_t) (2 * 65536 + i)] = 0x4000;
+        }
+        const int indexes[] = { 0, 256, 32768, 65535, 12345 };
+        cases.push_back ({ "16-bit palette", s, [=] (int x, int, int) { return indexes[x % 5]; },
+                           [=] (int x, int)
+                           {
+                               const int i = indexes[x % 5];
+                               return SxPixel (255, (uint8_t) (i >> 8), (uint8_t) ((65535 - i) >> 8), 0x40);
+                           },
+                           0, map });
+    }
+    {
+        // Signed integers: 0 and below black, the largest value white,
+        // what lies between over the positive half of the range.
+        struct Signed
+        {
+            const char* name;
+            uint16_t bits, photometric, samples;
+        };
+        const Signed signeds[] = {
+            { "8-bit signed grey", 8, PHOTOMETRIC_MINISBLACK, 1 },
+            { "16-bit signed grey", 16, PHOTOMETRIC_MINISBLACK, 1 },
+            { "16-bit signed RGB", 16, PHOTOMETRIC_RGB, 3 },
+            { "32-bit signed RGB", 32, PHOTOMETRIC_RGB, 3 },
+        };
+        for (const auto& c : signeds)
+        {
+            Storage s;
+            s.bits = c.bits;
+            s.format = SAMPLEFORMAT_INT;
+            s.photometric = c.photometric;
+            s.samples = c.samples;
+            const double top = std::ldexp (1.0, c.bits - 1) - 1.0;
+            const double values[] = { -top - 1.0, -1.0, 0.0, std::round (top / 2.0), top };
+            const uint8_t bytes[] = { 0, 0, 0, (uint8_t) std::lround (std::round (top / 2.0) / top * 255.0), 255 };
+            cases.push_back ({ c.name, s, [=] (int x, int y, int sample) { return values[(x + y + sample) % 5]; },
+                               [=] (int x, int y)
+                               {
+                                   if (c.samples == 1)
+                                       return SxPixel (255, bytes[(x + y) % 5], bytes[(x + y) % 5], bytes[(x + y) % 5]);
+                                   return SxPixel (255, bytes[(x + y) % 5], bytes[(x + y + 1) % 5], bytes[(x + y + 2) % 5]);
+                               } });
+        }
+    }
+    {
         // An 8-bit BigTIFF goes through libtiff's RGBA reader.
         Storage s;
         s.bigTiff = true;
@@ -652,22 +761,22 @@ TEST (TiffKinds, AKindNotReadIsRefusedAsThatKindNotAsDamage)
         Storage storage;
         const char* kind;
     };
-    Storage signedRgb;
-    signedRgb.bits = 32;
-    signedRgb.format = SAMPLEFORMAT_INT;
+    Storage complexRgb;
+    complexRgb.bits = 32;
+    complexRgb.format = SAMPLEFORMAT_COMPLEXINT;
     Storage floatYcbcr;
     floatYcbcr.bits = 32;
     floatYcbcr.format = SAMPLEFORMAT_IEEEFP;
     floatYcbcr.photometric = PHOTOMETRIC_YCBCR;
-    Storage bigSignedGrey = signedRgb;
-    bigSignedGrey.photometric = PHOTOMETRIC_MINISBLACK;
-    bigSignedGrey.samples = 2;
-    bigSignedGrey.alpha = EXTRASAMPLE_ASSOCALPHA;
-    bigSignedGrey.bigTiff = true;
+    Storage bigComplexGrey = complexRgb;
+    bigComplexGrey.photometric = PHOTOMETRIC_MINISBLACK;
+    bigComplexGrey.samples = 2;
+    bigComplexGrey.alpha = EXTRASAMPLE_ASSOCALPHA;
+    bigComplexGrey.bigTiff = true;
     const Case cases[] = {
-        { "signed.tif", signedRgb, "32-bit signed integer RGB" },
+        { "complex.tif", complexRgb, "32-bit complex integer RGB" },
         { "ycbcr.tif", floatYcbcr, "32-bit floating-point YCbCr" },
-        { "big-signed.tif", bigSignedGrey, "32-bit signed integer grey with alpha" },
+        { "big-complex.tif", bigComplexGrey, "32-bit complex integer grey with alpha" },
     };
     for (const auto& c : cases)
     {
@@ -678,5 +787,110 @@ TEST (TiffKinds, AKindNotReadIsRefusedAsThatKindNotAsDamage)
         EXPECT_EQ (photo.error, "cannot read " + file.getFullPathName() + ": a kind of TIFF this program does not read: " + c.kind);
         EXPECT_EQ (photo.picture, nullptr);
         EXPECT_EQ (SxRef<SxImageRgbaBytes> (loadImageFile (file)), nullptr);
+    }
+}
+
+namespace tiffkinds
+{
+// Sets the byte count (and, with `offsetToo`, the offset) of strip or tile
+// `piece` to 0 in a little-endian classic TIFF's first directory.
+void emptyPiece (juce::MemoryBlock& bytes, int piece, bool offsetToo)
+{
+    auto* d = static_cast<uint8_t*> (bytes.getData());
+    const auto read16 = [d] (size_t at) { return (uint32_t) (d[at] | (d[at + 1] << 8)); };
+    const auto read32 = [d] (size_t at) { return (uint32_t) d[at] | ((uint32_t) d[at + 1] << 8) | ((uint32_t) d[at + 2] << 16) | ((uint32_t) d[at + 3] << 24); };
+    ASSERT_EQ (d[0], 'I');
+    const size_t ifd = read32 (4);
+    const auto entries = read16 (ifd);
+    for (uint32_t i = 0; i < entries; ++i)
+    {
+        const size_t entry = ifd + 2 + i * 12;
+        const auto tag = read16 (entry);
+        const bool count = tag == TIFFTAG_STRIPBYTECOUNTS || tag == TIFFTAG_TILEBYTECOUNTS;
+        const bool offset = tag == TIFFTAG_STRIPOFFSETS || tag == TIFFTAG_TILEOFFSETS;
+        if (! count && ! (offset && offsetToo))
+            continue;
+        const auto type = read16 (entry + 2);
+        ASSERT_TRUE (type == TIFF_LONG || type == TIFF_SHORT);
+        const size_t size = type == TIFF_LONG ? 4 : 2, values = read32 (entry + 4);
+        ASSERT_GT (values, (size_t) piece);
+        const size_t at = (values * size <= 4 ? entry + 8 : read32 (entry + 8)) + (size_t) piece * size;
+        std::memset (d + at, 0, size);
+    }
+}
+} // namespace tiffkinds
+
+TEST (TiffKinds, AStripOrTileOfNoBytesIsRefusedAsDamage)
+{
+    // Strip or tile 2 of four says it has no bytes (at offset 0, or where
+    // it was): its pixels are not in the file, whatever lies at its offset,
+    // uncompressed or not.
+    using namespace tiffkinds;
+    lumetra::test::TemporaryFolder tmp;
+    struct Case
+    {
+        const char* name;
+        uint16_t compression;
+        bool tiled, offsetToo;
+        const char* damage;
+    };
+    const Case cases[] = {
+        { "uncompressed strip at 0", COMPRESSION_NONE, false, true, "the TIFF strip 2 has a byte count of 0" },
+        { "uncompressed strip", COMPRESSION_NONE, false, false, "the TIFF strip 2 has a byte count of 0" },
+        { "Deflate strip", COMPRESSION_ADOBE_DEFLATE, false, true, "the TIFF strip 2 has a byte count of 0" },
+        { "uncompressed tile", COMPRESSION_NONE, true, true, "the TIFF tile 2 has a byte count of 0" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Storage s;
+        s.compression = c.compression;
+        s.tiled = c.tiled;
+        if (c.tiled)
+        {
+            s.bits = 32;
+            s.format = SAMPLEFORMAT_IEEEFP;
+        }
+        const auto file = writeTiff (tmp.getChildFile ("empty.tif"), s, 20, 18,
+                                     [] (int x, int y, int sample) { return (x * 7 + y * 3 + sample * 40) % 256 / 255.0; });
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (file.loadFileAsData (bytes));
+        {
+            // Whole, it reads.
+            SxDecoderMessages messages;
+            EXPECT_NE (SxRef<SxImageRgbaBytes> (loadTiffFromMemory (bytes.getData(), bytes.getSize())), nullptr)
+                << messages.messages.joinIntoString ("|");
+        }
+        emptyPiece (bytes, 2, c.offsetToo);
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        SxOpenedPicture photo;
+        EXPECT_FALSE (readPictureFile (file, photo));
+        EXPECT_EQ (photo.error, "cannot read " + file.getFullPathName() + ": damaged data: " + c.damage);
+        SxDecoderMessages messages;
+        EXPECT_EQ (SxRef<SxImageRgbaBytes> (loadTiffFromMemory (bytes.getData(), bytes.getSize())), nullptr);
+        EXPECT_EQ (messages.damage, c.damage);
+    }
+}
+
+TEST (TiffKinds, AnOldStyleJpegTiffOpensAsLibtiffDecodesIt)
+{
+    // 240 x 160 in the old JPEG compression: libtiff says it is old, which
+    // is no damage, and decodes it whole.
+    const auto file = lumetra::test::testDataFolder().getChildFile ("tiff-kinds").getChildFile ("ojpeg.tif");
+    SxOpenedPicture photo;
+    ASSERT_TRUE (readPictureFile (file, photo)) << photo.error;
+    EXPECT_TRUE (photo.damage.isEmpty());
+    ASSERT_EQ (photo.picture->width, 240);
+    ASSERT_EQ (photo.picture->height, 160);
+    // What libtiff's own RGBA conversion makes of it, at a few places.
+    const std::array<int, 5> shown[] = { { 0, 0, 16, 0, 123 },    { 120, 80, 242, 242, 50 }, { 239, 159, 251, 255, 118 },
+                                         { 60, 40, 54, 67, 171 }, { 200, 20, 213, 32, 101 }, { 30, 140, 32, 225, 36 } };
+    for (const auto& [x, y, r, g, b] : shown)
+    {
+        const auto p = photo.picture->data[y * 240 + x];
+        EXPECT_NEAR (p.r, r, 2) << x << ", " << y;
+        EXPECT_NEAR (p.g, g, 2) << x << ", " << y;
+        EXPECT_NEAR (p.b, b, 2) << x << ", " << y;
+        EXPECT_EQ (p.a, 255);
     }
 }

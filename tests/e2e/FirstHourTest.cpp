@@ -88,16 +88,19 @@ struct FirstHour
         return written && run->waitUntilIdle();
     }
 
-    // Answers the question whether to save the changes first with "No",
-    // when it comes.
-    void letTheChangesGo()
+    // Answers the question whether to save the changes first ("Save
+    // Image?") with its "No"; false (and a failure) when it never comes.
+    bool letTheChangesGo()
     {
-        const auto asked = run->waitForScreen ([] (const ScreenMap& m)
+        return run->clickWhen ([] (const ScreenMap& m) -> const ScreenItem*
         {
-            return m.titled ("No") != nullptr || m.named ("Layer1") == nullptr;
-        }, 20s);
-        if (asked && asked->titled ("No") != nullptr)
-            run->clickTitled ("No");
+            for (const auto* question : m.windows())
+                if (question->title == "Save Image?" || question->name == "Save Image?")
+                    for (const auto* item : m.inside (*question))
+                        if (item->role == "button" && item->title == "No")
+                            return item;
+            return nullptr;
+        }, "button 'No' of 'Save Image?'", 20s);
     }
 
     int layerRows()
@@ -170,7 +173,7 @@ TEST (FirstHour, ASecondStartHandsOverAProjectThatOpensInPlaceOfTheDocument)
 
     // The running program asks before the green photo's layer is thrown
     // away; the user lets it go.
-    hour.letTheChangesGo();
+    ASSERT_TRUE (hour.letTheChangesGo());
     ASSERT_TRUE (hour.waitForLayerRows (1));
 
     const auto after = hour.user.pictures().getChildFile ("after.png");
@@ -201,7 +204,7 @@ TEST (FirstHour, TheTopBarsListsOpenAProjectAndSaveThePicture)
     ASSERT_TRUE (hour.run->clickNamed ("getPhotoButton"));
     ASSERT_TRUE (hour.run->clickTitled ("Open Project"));
     ASSERT_TRUE (hour.run->answerFileDialog ("Image Selection", project));
-    hour.letTheChangesGo();
+    ASSERT_TRUE (hour.letTheChangesGo());
     ASSERT_TRUE (hour.waitForLayerRows (1));
 
     const auto saved = hour.user.pictures().getChildFile ("listed.jpg");

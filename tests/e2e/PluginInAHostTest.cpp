@@ -29,6 +29,23 @@ constexpr int pictureHeight = 48;
 
 pluginhost::HostImage hostPicture() { return lumetra::test::hostTestPicture (pictureWidth, pictureHeight); }
 
+// The names of the variables a process was started with.
+juce::StringArray environmentOf (pid_t process)
+{
+    juce::MemoryBlock block;
+    juce::File ("/proc/" + juce::String (process) + "/environ").loadFileAsData (block);
+    // Each "NAME=value" ends with a zero byte.
+    juce::StringArray names;
+    const auto* bytes = static_cast<const char*> (block.getData());
+    for (size_t start = 0, end = 0; end < block.getSize(); ++end)
+        if (bytes[end] == 0)
+        {
+            names.add (juce::String::fromUTF8 (bytes + start, (int) (end - start)).upToFirstOccurrenceOf ("=", false, false));
+            start = end + 1;
+        }
+    return names;
+}
+
 // One run of the filter in the test's host, on a thread of its own: the host
 // blocks while the program runs, and the test's hand works meanwhile. A run
 // still going when this ends is cancelled by the host's user.
@@ -99,6 +116,8 @@ protected:
         auto run = starts->waitForTheProgram();
         if (run == nullptr || ! run->waitForMainWindow())
             return nullptr;
+        EXPECT_FALSE (environmentOf (run->pid()).contains ("JUCE_FONT_PATH"))
+            << "the program started with the test's font path";
         const auto size = "Doc Size: " + juce::String (pictureWidth) + " x " + juce::String (pictureHeight);
         if (! run->waitForScreen ([&] (const ScreenMap& map) { return map.withText (size) != nullptr; }) || ! run->waitUntilIdle())
             return nullptr;

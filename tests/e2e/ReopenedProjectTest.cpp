@@ -4,6 +4,7 @@
 // the project and after reopening it in a new start of the program.
 
 #include "tests/e2e/support/DocumentSteps.h"
+#include "tests/e2e/support/UserSteps.h"
 
 namespace lumetra::e2e
 {
@@ -51,8 +52,20 @@ TEST_P (ReopenedProject, RendersThePictureItRenderedBeforeItWasSaved)
             ASSERT_TRUE (centre);
             const auto area = canvas.bounds.reduced (canvas.bounds.getWidth() / 5, canvas.bounds.getHeight() / 5)
                                   + (*centre - canvas.centre());
+            ASSERT_TRUE (run->waitUntilIdle());
+            const auto unfolded = screen.grab (area);
             screen.drag (area.getTopLeft(), area.getBottomRight());
             ASSERT_TRUE (run->waitUntilIdle (60s));
+            // The crease shows along the line dragged, a quarter of the way
+            // in from either end.
+            const auto creased = screen.grab (area);
+            for (const float along : { 0.25f, 0.75f })
+            {
+                const auto at = (juce::Point<float> ((float) area.getWidth(), (float) area.getHeight()) * along).roundToInt();
+                const auto around = juce::Rectangle<int> (13, 13).withCentre (at);
+                EXPECT_LT (shareAlike (unfolded, creased, around, 8), 0.9)
+                    << "no crease shows along the line dragged, " << along << " of the way";
+            }
         }
         if (GetParam().tape)
         {

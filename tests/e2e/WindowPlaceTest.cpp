@@ -113,6 +113,8 @@ class MaximisedWindow : public ::testing::TestWithParam<WindowManagerKind>
 
 TEST_P (MaximisedWindow, ComesBackToItsSizeWhenNoLongerMaximised)
 {
+    if (! isInstalled (GetParam()))
+        GTEST_SKIP() << nameOf (GetParam()) << " is not installed";
     ProgramUser user (GetParam());
     ASSERT_TRUE (user.isReady());
     const auto photo = writePhoto (user.pictures().getChildFile ("photo.jpg"), 320, 240);
@@ -181,6 +183,8 @@ INSTANTIATE_TEST_SUITE_P (WindowManagers, MaximisedWindow,
 // screen carries them.
 TEST (WindowPlace, LeftMostlyOffThisScreenComesBackWhollyOnIt)
 {
+    if (! isInstalled (WindowManagerKind::icewm))
+        GTEST_SKIP() << "icewm is not installed";
     const juce::Point<int> large { 3200, 2000 }, small { 1600, 1000 };
     juce::Rectangle<int> left;
     juce::String settings;

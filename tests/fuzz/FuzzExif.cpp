@@ -1,6 +1,6 @@
 // The JPEG-section reader on arbitrary bytes, every mode bit set, then the
 // operations that read the kept sections again: the listings, the IPTC
-// blocks and the orientation reset; then the value reader on the same bytes.
+// blocks and the orientation reset; then the value readers on the same bytes.
 #include "core/files/SxExifReader.h"
 
 #include <cstdint>
@@ -33,7 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     listJpegIptcSection (nowhere);
     clearJpegOrientation();
     discardJpegData();
-    // The value reader of the photo road on the same bytes, from memory.
+    // The value reader of the photo road on the same bytes, from memory,
+    // and as an EXIF block on its own (a PNG's).
     readExifInfo (data, size);
+    readExifBlockInfo (data, size);
     return 0;
 }

@@ -198,6 +198,12 @@ TEST (MainWindowState, AnUntouchedWindowOpensWhereAndAsItClosedAtEveryStart)
         Manager::Behaviour windowManager;
     };
     using Placing = Manager::Behaviour::Placing;
+    // A busy manager: it frames and places a new window a moment after it
+    // asked to be shown, and moves a shown window half a second after it
+    // asked, while the window takes in what it told before.
+    Manager::Behaviour busyCentring { true, true, Placing::centred };
+    busyCentring.placesAfterMs = 150;
+    busyCentring.movesAfterMs = 500;
     const Case cases[] = {
         { "a fresh profile, the frame told before the window is placed", nullptr, { true, false, Placing::asked } },
         { "a fresh profile, the frame told once the window is placed", nullptr, { false, true, Placing::asked } },
@@ -206,6 +212,7 @@ TEST (MainWindowState, AnUntouchedWindowOpensWhereAndAsItClosedAtEveryStart)
         { "stored at its smallest height", "445 245 1024 635 frame 20 1 5 1", { true, false, Placing::byTheHints } },
         // Asked back from the middle of the screen once framed.
         { "stored, under a manager that centres new windows", "445 245 1100 700 frame 20 1 5 1", { true, true, Placing::centred } },
+        { "stored, under a busy manager that centres new windows", "445 245 1100 700 frame 20 1 5 1", busyCentring },
     };
     for (const auto& c : cases)
     {

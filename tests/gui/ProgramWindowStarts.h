@@ -78,23 +78,43 @@ public:
         return *window;
     }
 
-    // Until the window manager has shown the window and the window has taken
-    // in where it stands (at most five seconds), then the window manager's
-    // last word and the window's answer to it (a window takes a place as its
-    // own once it has stood there for a moment).
+    // Until the window manager has shown the window, answered everything the
+    // window asked of it, and the window has taken in where it stands then,
+    // and kept it in its settings: the place and size (or, maximised, that it
+    // is maximised), which a window takes as its own once it has stood there
+    // for a moment (at most five seconds for each). Where the window
+    // believes it stands and where it stands agree also while the manager
+    // has yet to carry out the window's request to move: the window took in
+    // the manager's word from before.
     void settle (StandInWindowManager& windowManager)
     {
-        for (int i = 0; i < 100; ++i)
+        const auto standsAsTheServerSays = [&]
         {
-            pump (20);
             auto* peer = window->getPeer();
             if (peer == nullptr || ! windowManager.hasShown (*peer))
-                continue;
+                return false;
+            windowManager.answerEverythingAsked();
             if (window->getScreenBounds() == windowManager.screenBoundsOf (*peer))
-                break;
+                return true;
             windowManager.tellPlace (*peer);
-        }
-        pump (350);
+            return false;
+        };
+        for (int i = 0; i < 100 && ! standsAsTheServerSays(); ++i)
+            pump (20);
+
+        const auto kept = [&]
+        {
+            auto* peer = window->getPeer();
+            if (peer == nullptr)
+                return true;
+            const auto state = stored ("windowSavedState");
+            if (windowManager.isMaximised (*peer))
+                return state.startsWith ("fs ");
+            const auto where = windowManager.screenBoundsOf (*peer).toString();
+            return state == where || state.startsWith (where + " ");
+        };
+        for (int i = 0; i < 250 && ! (kept() && standsAsTheServerSays()); ++i)
+            pump (20);
     }
 
     void close()

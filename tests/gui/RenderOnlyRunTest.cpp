@@ -971,7 +971,7 @@ TEST (RenderOnlyRun, RunsWithoutAnyDisplay)
 TEST (RenderOnlyRun, TiffsOfFloatsAndBigTiffsRenderAndAKindNotReadIsSaidToBeOne)
 {
     // What ImageMagick wrote in floating point, a BigTIFF, and a TIFF of
-    // 32-bit signed integers (no reader here takes those): the first two
+    // 32-bit complex integers (no reader here takes those): the first two
     // render without a word, the last is refused as its kind (exit 3), not
     // as damaged data.
     Sandbox box;
@@ -983,7 +983,7 @@ TEST (RenderOnlyRun, TiffsOfFloatsAndBigTiffsRenderAndAKindNotReadIsSaidToBeOne)
         TIFFSetField (tif, TIFFTAG_IMAGEWIDTH, (uint32_t) 4);
         TIFFSetField (tif, TIFFTAG_IMAGELENGTH, (uint32_t) 2);
         TIFFSetField (tif, TIFFTAG_BITSPERSAMPLE, (uint16_t) 32);
-        TIFFSetField (tif, TIFFTAG_SAMPLEFORMAT, (uint16_t) SAMPLEFORMAT_INT);
+        TIFFSetField (tif, TIFFTAG_SAMPLEFORMAT, (uint16_t) SAMPLEFORMAT_COMPLEXINT);
         TIFFSetField (tif, TIFFTAG_SAMPLESPERPIXEL, (uint16_t) 3);
         TIFFSetField (tif, TIFFTAG_PHOTOMETRIC, (uint16_t) PHOTOMETRIC_RGB);
         const int32_t row[12] = {};
@@ -1002,7 +1002,7 @@ TEST (RenderOnlyRun, TiffsOfFloatsAndBigTiffsRenderAndAKindNotReadIsSaidToBeOne)
     EXPECT_EQ (run.exitCode, 3);
     ASSERT_EQ (run.err.size(), 1) << run.err.joinIntoString ("|");
     EXPECT_EQ (run.err[0], "Lumetra: cannot read " + box.file ("signed.tif").getFullPathName()
-                               + ": a kind of TIFF this program does not read: 32-bit signed integer RGB");
+                               + ": a kind of TIFF this program does not read: 32-bit complex integer RGB");
     EXPECT_FALSE (box.file ("out.png").exists());
 }
 

@@ -27,6 +27,9 @@ struct StandInWindowManager::Connection
 
 namespace
 {
+// The message by which the test marks how far the manager has come.
+const char* const markName = "LUMETRA_TEST_MANAGER_MARK";
+
 // The error of asking for the root's redirection while another client holds it.
 bool redirectionRefused = false;
 
@@ -169,6 +172,7 @@ void StandInWindowManager::run()
     // The maximised windows, and where each stood before.
     std::map<Window, juce::Rectangle<int>> normal;
     const auto wmState = XInternAtom (display, "_NET_WM_STATE", False);
+    const auto markAtom = XInternAtom (display, markName, False);
     const Atom maximisedAtoms[] = { XInternAtom (display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
                                     XInternAtom (display, "_NET_WM_STATE_MAXIMIZED_HORZ", False) };
 
@@ -282,7 +286,7 @@ void StandInWindowManager::run()
                 // A window may ask twice before it is shown; a framed one is
                 // shown where it stands.
                 const auto window = event.xmaprequest.window;
-                const auto delay = behaviour.placing == Placing::byTheHints ? 50 : 0;
+                const auto delay = std::max (behaviour.placesAfterMs, behaviour.placing == Placing::byTheHints ? 50 : 0);
                 if (framed.count (window) != 0)
                     XMapWindow (display, window);
                 else if (toShow.count (window) == 0)
@@ -301,6 +305,8 @@ void StandInWindowManager::run()
                 changes.stack_mode = request.detail;
 
                 const bool isFramed = framed.count (request.window) != 0;
+                if (isFramed && behaviour.movesAfterMs > 0)
+                    std::this_thread::sleep_for (std::chrono::milliseconds (behaviour.movesAfterMs));
                 if (isFramed)
                 {
                     // x, y is where the frame goes.
@@ -316,6 +322,10 @@ void StandInWindowManager::run()
                         notePlace (request.window, changes.x, changes.y);
                     tellPlaceOf (display, request.window);
                 }
+            }
+            else if (event.type == ClientMessage && event.xclient.message_type == markAtom)
+            {
+                marksTaken = event.xclient.data.l[0];
             }
             else if (event.type == ClientMessage && event.xclient.message_type == wmState && event.xclient.format == 32)
             {
@@ -379,6 +389,28 @@ juce::StringArray StandInWindowManager::placesOf (juce::ComponentPeer& peer) con
     const std::lock_guard<std::mutex> guard (lock);
     const auto found = places.find ((unsigned long) (Window) peer.getNativeHandle());
     return found != places.end() ? found->second : juce::StringArray();
+}
+
+void StandInWindowManager::answerEverythingAsked()
+{
+    auto* display = asking().display;
+    if (display == nullptr || ! managing)
+        return;
+    // The server answers the question where the pointer is, asked on the
+    // program's own connection, only once it has taken every request the
+    // program made before; those it handed to the manager reach it before
+    // the mark sent after that.
+    juce::Desktop::getMousePosition();
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = DefaultRootWindow (display);
+    event.xclient.message_type = XInternAtom (display, markName, False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = ++marksSent;
+    XSendEvent (display, DefaultRootWindow (display), False, SubstructureRedirectMask, &event);
+    XSync (display, False);
+    for (int waited = 0; marksTaken < marksSent && waited < 10000; ++waited)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
 }
 
 void StandInWindowManager::tellPlace (juce::ComponentPeer& peer)

@@ -46,8 +46,7 @@ public:
             centred,
             // Where the window's size hints ask (a user's or the program's
             // place), else in the middle of the screen; read a moment after
-            // the window asked to be shown, as a busy window manager gets
-            // round to it.
+            // the window asked to be shown (see placesAfterMs).
             byTheHints,
         };
         Placing placing = Placing::asked;
@@ -56,6 +55,12 @@ public:
         // Whether the frame's size is told at all (a window manager that
         // tells none still frames the window).
         bool tellsFrame = true;
+        // How long after a new window asked to be shown it is framed and
+        // placed (at least 50 ms when it reads the size hints), and how long
+        // a shown window's request to move or resize waits before it is
+        // carried out, as a busy window manager gets round to them.
+        int placesAfterMs = 0;
+        int movesAfterMs = 0;
     };
 
     explicit StandInWindowManager (Behaviour behaviour);
@@ -90,6 +95,13 @@ public:
     // Whether the window's _NET_WM_STATE says that it is maximised.
     bool isMaximised (juce::ComponentPeer& peer);
 
+    // Until the manager has answered every request that the program made
+    // on its own connection before this call: a window's report of where it
+    // stands may come from before the manager took its last request (the
+    // window asked to go elsewhere, and the manager told where it had put
+    // it meanwhile). Message thread.
+    void answerEverythingAsked();
+
     // Tells the window where it stands, as a window manager does after it
     // placed a window (a synthetic ConfigureNotify). The framework reads the
     // events of its connection when the connection has news; events it took
@@ -107,6 +119,10 @@ private:
     const Behaviour behaviour;
     std::unique_ptr<Connection> managed, asked;
     std::atomic<bool> stopping { false }, managing { false };
+    // The last of the test's marks that the manager's thread has taken (it
+    // takes them in order with the requests before them).
+    std::atomic<long> marksTaken { 0 };
+    long marksSent = 0;
     mutable std::mutex lock;
     std::set<unsigned long> shown;
     std::map<unsigned long, juce::StringArray> places;

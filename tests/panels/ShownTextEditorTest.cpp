@@ -1,6 +1,7 @@
 // The text box that shows text as it reads: Hebrew and Arabic right to left
-// and at the right, the caret, the selection and the mouse where the
-// characters show, and Latin text left to the framework's own editor.
+// and flush left as the canvas draws them, Hindi shaped, the caret, the
+// selection and the mouse where the clusters show, and Latin text left to
+// the framework's own editor.
 #include "panels/text/ShownTextEditor.h"
 
 #include "core/text/SxFontFallback.h"
@@ -71,18 +72,18 @@ TEST (ShownTextEditor, LatinTextIsTheFrameworksOwn)
     EXPECT_EQ (b.editor.getCharIndexForPoint ({ 40, 20 }), b.plain.getCharIndexForPoint ({ 40, 20 }));
 }
 
-TEST (ShownTextEditor, HebrewShowsRightToLeftAtTheRight)
+TEST (ShownTextEditor, HebrewShowsRightToLeftFlushLeft)
 {
     Box b;
     // Shin then vav: the shin (wide) shows right of the vav (narrow), both at
-    // the box's right.
+    // the box's left, where the canvas puts a line of a text aligned left.
     b.editor.setText (fromCodes ({ shin, vav }));
     ASSERT_TRUE (b.editor.showsTextInReadingOrder());
     const auto background = b.editor.findColour (juce::TextEditor::backgroundColourId);
     const auto runs = Box::inkRuns (b.picture(), background);
     ASSERT_EQ (runs.size(), 2u) << "the letters do not show, or show twice";
     EXPECT_LT (runs[0].second * 2, runs[1].second) << "the first letter is not the one on the right";
-    EXPECT_GT (runs[0].first, 150) << "the line does not end at the right";
+    EXPECT_LT (runs[0].first, 20) << "the line does not start at the left";
 
     // The caret before the first letter is at its right; at the end, left
     // of the last.
@@ -94,7 +95,8 @@ TEST (ShownTextEditor, HebrewShowsRightToLeftAtTheRight)
     // side, after it (the text's end).
     EXPECT_EQ (b.editor.getCharIndexForPoint ({ runs[1].first + runs[1].second - 2, 20 }), 0);
     EXPECT_EQ (b.editor.getCharIndexForPoint ({ runs[0].first + 1, 20 }), 2);
-    EXPECT_EQ (b.editor.getCharIndexForPoint ({ 10, 20 }), 2);
+    EXPECT_EQ (b.editor.getCharIndexForPoint ({ 1, 20 }), 2);
+    EXPECT_EQ (b.editor.getCharIndexForPoint ({ 280, 20 }), 0);
 
     // The selection of the first letter covers the shin.
     const auto selected = b.editor.getTextBounds ({ 0, 1 }).getBounds();
@@ -102,7 +104,7 @@ TEST (ShownTextEditor, HebrewShowsRightToLeftAtTheRight)
     EXPECT_NEAR (selected.getRight(), runs[1].first + runs[1].second, 4);
 }
 
-TEST (ShownTextEditor, EveryLineOfARightToLeftParagraphStartsAtTheRight)
+TEST (ShownTextEditor, EveryLineOfARightToLeftParagraphIsFlushLeft)
 {
     Box b;
     // Four words of four letters: the box holds two of them a line.
@@ -126,8 +128,11 @@ TEST (ShownTextEditor, EveryLineOfARightToLeftParagraphStartsAtTheRight)
         --lastLineStart;
     const auto lastLine = b.editor.getCaretRectangleForCharIndex (lastLineStart);
     EXPECT_EQ (lastLine.getY(), end.getY());
-    EXPECT_NEAR (firstLine.getX(), lastLine.getX(), 4) << "the lines do not start at one right edge";
-    EXPECT_GT (firstLine.getX(), 150);
+    // Each line's letters end at the left edge: the text's end, and the
+    // first line's last letter (before the second line's start).
+    EXPECT_LT (end.getX(), 20) << "the last line does not end at the left";
+    EXPECT_LT (b.editor.getCaretRectangleForCharIndex (lastLineStart - 2).getX(), 40);
+    EXPECT_GT (firstLine.getX(), 60) << "the first line does not run leftwards";
     EXPECT_LT (end.getX(), lastLine.getX() - 50) << "the last line does not run leftwards";
 }
 
@@ -137,9 +142,9 @@ TEST (ShownTextEditor, ClicksAndArrowsMoveTheCaretWhereTheLettersShow)
     b.editor.setText (fromCodes ({ shin, vav, shin, vav }));
     ASSERT_TRUE (b.editor.showsTextInReadingOrder());
 
-    // A click left of the text puts the caret at the text's end.
-    b.editor.mouseDown (lumetra::test::makeMouseEvent (b.editor, { 10.0f, 20.0f }, 0, { 10.0f, 20.0f }));
-    b.editor.mouseUp (lumetra::test::makeMouseEvent (b.editor, { 10.0f, 20.0f }, 10, { 10.0f, 20.0f }));
+    // A click at the text's left end puts the caret at the text's end.
+    b.editor.mouseDown (lumetra::test::makeMouseEvent (b.editor, { 1.0f, 20.0f }, 0, { 1.0f, 20.0f }));
+    b.editor.mouseUp (lumetra::test::makeMouseEvent (b.editor, { 1.0f, 20.0f }, 10, { 1.0f, 20.0f }));
     EXPECT_EQ (b.editor.getCaretPosition(), 4);
 
     // A click at the right edge of the text puts it at the start.
@@ -153,6 +158,39 @@ TEST (ShownTextEditor, ClicksAndArrowsMoveTheCaretWhereTheLettersShow)
     EXPECT_EQ (b.editor.getCaretPosition(), 1);
     b.editor.keyPressed (juce::KeyPress (juce::KeyPress::rightKey));
     EXPECT_EQ (b.editor.getCaretPosition(), 0);
+}
+
+TEST (ShownTextEditor, TheCaretMovesAClusterAtATime)
+{
+    Box b;
+    // Ka with the vowel sign i, ta with aa, ba: three clusters, the vowel
+    // sign i drawn before its consonant.
+    b.editor.setText (fromCodes ({ 0x0915, 0x093f, 0x0924, 0x093e, 0x092c }));
+    ASSERT_TRUE (b.editor.showsTextInReadingOrder());
+    b.editor.setCaretPosition (0);
+    std::vector<int> steps;
+    for (int i = 0; i < 3; ++i)
+    {
+        b.editor.keyPressed (juce::KeyPress (juce::KeyPress::rightKey));
+        steps.push_back (b.editor.getCaretPosition());
+    }
+    EXPECT_EQ (steps, (std::vector<int> { 2, 4, 5 }));
+    b.editor.keyPressed (juce::KeyPress (juce::KeyPress::leftKey));
+    EXPECT_EQ (b.editor.getCaretPosition(), 4);
+    b.editor.keyPressed (juce::KeyPress (juce::KeyPress::leftKey));
+    EXPECT_EQ (b.editor.getCaretPosition(), 2);
+
+    // No click puts the caret inside a cluster, and the caret's places rise
+    // from left to right.
+    int last = -1;
+    for (int x = 0; x < 200; x += 3)
+    {
+        const int index = b.editor.getCharIndexForPoint ({ x, 20 });
+        EXPECT_TRUE (index == 0 || index == 2 || index == 4 || index == 5) << x << ": " << index;
+        EXPECT_GE (index, last);
+        last = index;
+    }
+    EXPECT_LT (b.editor.getCaretRectangleForCharIndex (0).getX(), b.editor.getCaretRectangleForCharIndex (2).getX());
 }
 
 TEST (ShownTextEditor, BackToLatinTheFrameworkDrawsAgain)

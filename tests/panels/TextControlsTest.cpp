@@ -23,6 +23,8 @@ struct Host : LayerControlsHost
     SxTool* getPanTool() override { return nullptr; }
     void setActiveTool (SxTool*) override {}
     GenericAppDocument* getDocumentCanvas() override { return nullptr; }
+    void tellUser (const juce::String& title, const juce::String& message) override { told.add (title + ": " + message); }
+    juce::StringArray told;
 };
 
 struct Panel
@@ -244,4 +246,29 @@ TEST (TextControls, TheTextBoxShowsHebrewItsFontLacksRightToLeft)
     }
     ASSERT_EQ (runs.size(), 2u) << "the letters do not show";
     EXPECT_LT (runs[0] * 2, runs[1]) << "the shin is not the wide letter on the right (a box, or left to right)";
+}
+
+TEST (TextControls, LettersNoFontHasAreNamedOnce)
+{
+    // Old Hungarian: no installed font has it.
+    const auto a = juce::String::charToString (0x10c82), b = juce::String::charToString (0x10c83);
+    Panel p;
+    auto* editor = p.controls.getTextEditor();
+    ASSERT_NE (editor, nullptr);
+    EXPECT_TRUE (p.host.told.isEmpty());
+    editor->setText ("x" + a + a, false);
+    p.controls.textEditorTextChanged (*editor);
+    EXPECT_TRUE (p.host.told.isEmpty()) << "told while the user types";
+    p.controls.textEditorFocusLost (*editor); // the user leaves the box: the text is applied
+    ASSERT_EQ (p.host.told.size(), 1);
+    EXPECT_TRUE (p.host.told[0].startsWith ("Letters Without a Font: "));
+    EXPECT_TRUE (p.host.told[0].contains (a + " (U+10C82)")) << p.host.told[0];
+    editor->setText ("y" + a, false);
+    p.controls.textEditorFocusLost (*editor); // the user leaves the box: the text is applied
+    EXPECT_EQ (p.host.told.size(), 1) << "a letter is named once";
+    editor->setText ("y" + a + b, false);
+    p.controls.textEditorFocusLost (*editor); // the user leaves the box: the text is applied
+    ASSERT_EQ (p.host.told.size(), 2);
+    EXPECT_FALSE (p.host.told[1].contains (a));
+    EXPECT_TRUE (p.host.told[1].contains (b));
 }

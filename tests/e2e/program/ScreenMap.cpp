@@ -1,5 +1,10 @@
 #include "tests/e2e/program/ScreenMap.h"
 
+#include "app/GenericApplication.h"
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace lumetra::e2e
 {
 namespace
@@ -130,6 +135,10 @@ juce::String describeScreen (const juce::String& requestText)
     out << "request " << requestText.trim() << '\n'
         << "focus " << pathOf (juce::Component::getCurrentlyFocusedComponent()) << '\n'
         << "modal " << juce::ModalComponentManager::getInstance()->getNumModalComponents() << '\n';
+    juce::String work;
+    if (auto* application = GenericApplication::getInstance())
+        work = application->workStillToCome (workHorizonMs);
+    out << "work " << (work.isEmpty() ? juce::String ("-") : field (work)) << '\n';
 
     auto& desktop = juce::Desktop::getInstance();
     for (int i = 0; i < desktop.getNumComponents(); ++i)
@@ -140,21 +149,61 @@ juce::String describeScreen (const juce::String& requestText)
 
 ScreenMapWriter::ScreenMapWriter (const juce::File& file) : mapFile (file)
 {
-    startTimer (15);
+    // A request is a file renamed into place; the answer's own rename shows
+    // here too, and finds no request.
+    watch = inotify_init1 (IN_NONBLOCK | IN_CLOEXEC);
+    if (watch >= 0)
+    {
+        if (inotify_add_watch (watch, mapFile.getParentDirectory().getFullPathName().toRawUTF8(),
+                               IN_MOVED_TO | IN_CLOSE_WRITE) < 0)
+        {
+            ::close (watch);
+            watch = -1;
+        }
+        else
+        {
+            juce::LinuxEventLoop::registerFdCallback (watch, [this] (int) { folderChanged(); });
+        }
+    }
+    jassert (watch >= 0);
+    // A request made before the watch began.
+    triggerAsyncUpdate();
 }
 
-ScreenMapWriter::~ScreenMapWriter() = default;
+ScreenMapWriter::~ScreenMapWriter()
+{
+    cancelPendingUpdate();
+    if (watch >= 0)
+    {
+        juce::LinuxEventLoop::unregisterFdCallback (watch);
+        ::close (watch);
+    }
+}
 
-void ScreenMapWriter::timerCallback()
+void ScreenMapWriter::folderChanged()
+{
+    // Reads what the watch has to say (its names are not needed: whether a
+    // request waits is in the folder).
+    alignas (inotify_event) char events[4096];
+    while (::read (watch, events, sizeof (events)) > 0)
+    {
+    }
+    if (mapFile.getSiblingFile (mapFile.getFileName() + ".request").existsAsFile())
+        triggerAsyncUpdate();
+}
+
+void ScreenMapWriter::handleAsyncUpdate()
 {
     const auto request = mapFile.getSiblingFile (mapFile.getFileName() + ".request");
     if (! request.existsAsFile())
         return;
 
+    // The request goes before its answer comes: the asker's next request
+    // may follow the answer at once, and must not be taken for this one.
     const auto text = describeScreen (request.loadFileAsString());
+    request.deleteFile();
     const auto temporary = mapFile.getSiblingFile (mapFile.getFileName() + ".writing");
     if (temporary.replaceWithText (text, false, false, "\n"))
         temporary.moveFileTo (mapFile);
-    request.deleteFile();
 }
 } // namespace lumetra::e2e

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -144,6 +145,17 @@ const char* nameOf (WindowManagerKind kind)
         case WindowManagerKind::none: break;
     }
     return "none";
+}
+
+bool isInstalled (WindowManagerKind kind)
+{
+    if (kind == WindowManagerKind::none)
+        return true;
+    const auto* path = std::getenv ("PATH");
+    for (const auto& folder : juce::StringArray::fromTokens (path != nullptr ? path : "", ":", ""))
+        if (folder.isNotEmpty() && ::access ((folder + "/" + nameOf (kind)).toRawUTF8(), X_OK) == 0)
+            return true;
+    return false;
 }
 
 bool waitUntil (const std::function<bool()>& condition, std::chrono::milliseconds limit)

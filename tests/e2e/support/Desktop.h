@@ -36,6 +36,11 @@ enum class WindowManagerKind
 
 const char* nameOf (WindowManagerKind kind);
 
+// Whether the window manager's program is installed: found on this process's
+// PATH, where a desktop starts it from (always true for none). A test that
+// needs one that is not there is skipped, naming it.
+bool isInstalled (WindowManagerKind kind);
+
 // Polls `condition` until it holds or `limit` runs out; false then. Polls
 // often at first, then every 20 ms.
 bool waitUntil (const std::function<bool()>& condition, std::chrono::milliseconds limit);

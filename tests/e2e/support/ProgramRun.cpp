@@ -45,7 +45,14 @@ std::optional<ScreenMap> parseMap (const juce::String& text, const juce::String&
     ScreenMap map;
     map.focusPath = lines[1].fromFirstOccurrenceOf ("focus ", false, false);
     map.modalCount = lines[2].fromFirstOccurrenceOf ("modal ", false, false).getIntValue();
-    for (int i = 3; i < lines.size(); ++i)
+    int first = 3;
+    if (lines[3].startsWith ("work "))
+    {
+        const auto work = lines[3].fromFirstOccurrenceOf ("work ", false, false);
+        map.workToCome = work == "-" ? juce::String() : unescape (work);
+        first = 4;
+    }
+    for (int i = first; i < lines.size(); ++i)
     {
         auto fields = juce::StringArray::fromTokens (lines[i], "\t", {});
         if (fields.size() < 7)
@@ -165,7 +172,7 @@ std::vector<const ScreenItem*> ScreenMap::windows() const
 juce::String ScreenMap::describe() const
 {
     juce::String text;
-    text << "focus " << focusPath << ", modal " << modalCount << "\n";
+    text << "focus " << focusPath << ", modal " << modalCount << ", work " << (workToCome.isEmpty() ? "-" : workToCome) << "\n";
     for (const auto& item : items)
         text << juce::String::repeatedString ("  ", item.depth()) << item.describe() << "\n";
     return text;
@@ -517,25 +524,23 @@ bool ProgramRun::anyThreadRunnable()
     return false;
 }
 
-bool ProgramRun::processorStandsStill (int& firstTicks, int& stillSamples, Rest rest)
+bool ProgramRun::processorStandsStill (int& firstTicks, int& stillSamples)
 {
     // Processor time is counted in ticks of 10 ms: the program stands still
-    // when little of it went by over the span (a tick over 300 ms, two over
-    // 700 ms: what its timers do while it waits) and none of its threads was
-    // found waiting for a processor meanwhile (on a loaded machine a render
-    // may get little of one).
-    const bool waiting = rest == Rest::forTheUser;
+    // when at most a tick of it went by over the span (what the framework's
+    // own timers take while it waits) and none of its threads was found
+    // waiting for a processor meanwhile (on a loaded machine a render may
+    // get little of one). The span is short: what the program still means
+    // to do of its own accord it says itself (ScreenMap::workToCome); this
+    // is for what the framework does after, such as drawing what changed.
     const auto ticks = cpuTicks();
-    if (firstTicks < 0 || ticks - firstTicks > (waiting ? 2 : 1) || anyThreadRunnable())
+    if (firstTicks < 0 || ticks - firstTicks > 1 || anyThreadRunnable())
     {
         firstTicks = ticks;
         stillSamples = 0;
     }
-    // Samples 50 ms apart. The program does some of its answer to a step
-    // later: a layer just added is first drawn 550 ms after the add, with
-    // the controls off while it is (a click or key then goes nowhere). A
-    // program that waits for the user has stood still for longer than that.
-    if (++stillSamples < (waiting ? 15 : 7))
+    // Samples 50 ms apart.
+    if (++stillSamples < 5)
     {
         std::this_thread::sleep_for (50ms);
         return false;
@@ -551,11 +556,18 @@ bool ProgramRun::waitUntilIdle (std::chrono::milliseconds limit)
     {
         if (! isRunning())
             return true;
-        if (! processorStandsStill (firstTicks, stillSamples, Rest::forTheUser))
+        if (! processorStandsStill (firstTicks, stillSamples))
             return false;
-        // Nothing modal is up, and the menus are not greyed as they are
-        // while the program works.
+        // Nothing of its own work is still to come (no render, no step of
+        // the window due), nothing modal is up, and the menus are not greyed
+        // as they are while the program works.
         const auto map = screen (limit);
+        if (map && map->workToCome.isNotEmpty())
+        {
+            lastReason = "its own work was still to come: " + map->workToCome;
+            firstTicks = -1;
+            return false;
+        }
         bool menusOn = map.has_value();
         if (map)
             for (const auto& item : map->items)
@@ -590,13 +602,14 @@ bool ProgramRun::waitUntilIdle (std::chrono::milliseconds limit)
 
 bool ProgramRun::waitUntilStill (std::chrono::milliseconds limit)
 {
-    // As at rest (waitUntilIdle) over the shorter span, whatever it shows.
+    // As at rest (waitUntilIdle), whatever it shows and whatever of its own
+    // work is still to come.
     int firstTicks = -1, stillSamples = 0;
     const bool still = waitUntil ([&]
     {
         if (! isRunning())
             return true;
-        if (! processorStandsStill (firstTicks, stillSamples, Rest::inputTakenIn))
+        if (! processorStandsStill (firstTicks, stillSamples))
             return false;
         return askForTheMap (limit).has_value();
     }, limit);
@@ -653,14 +666,14 @@ juce::File ProgramRun::keepScreenshot (const juce::String& label)
 
 StartsFromHere::StartsFromHere (ProgramUser& u) : user (u)
 {
-    // Nothing of the test's own desktop or folders, as for a start of the
-    // user's (the test's own LUMETRA_TEST_* and GTEST_* variables mean
+    // Nothing of the test's own desktop, folders or fonts, as for a start of
+    // the user's (the test's own LUMETRA_TEST_* and GTEST_* variables mean
     // nothing to the program and stay).
     juce::StringArray names;
     for (char** e = environ; *e != nullptr; ++e)
     {
         const auto name = juce::String::fromUTF8 (*e).upToFirstOccurrenceOf ("=", false, false);
-        if (name.startsWith ("XDG_") || name == "WAYLAND_DISPLAY")
+        if (name.startsWith ("XDG_") || name == "WAYLAND_DISPLAY" || name == "JUCE_FONT_PATH")
             names.add (name);
     }
     for (const auto& name : names)

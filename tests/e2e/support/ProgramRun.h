@@ -53,6 +53,9 @@ struct ScreenMap
     std::vector<ScreenItem> items;
     juce::String focusPath;
     int modalCount = 0;
+    // What of the program's own work is still to come (a render, a step of
+    // the window due soon), in its words; empty when it waits for the user.
+    juce::String workToCome;
 
     // The first showing item by component name, by accessibility title, or
     // whose text is `text`; null when there is none.
@@ -112,15 +115,17 @@ public:
                                             bool enabled = true);
     std::optional<ScreenItem> waitForTitled (const juce::String& title, std::chrono::milliseconds limit = 10s,
                                              bool enabled = true);
-    // Waits until the program waits for the user: its processor time stands
-    // still for 700 ms, nothing modal is up and its menus are not greyed (as
+    // Waits until the program waits for the user: it says none of its own
+    // work is still to come (ScreenMap::workToCome), its processor time
+    // stands still, nothing modal is up and its menus are not greyed (as
     // they are while it renders).
     bool waitUntilIdle (std::chrono::milliseconds limit = 30s);
-    // Waits until what the program was last asked to do is done and drawn:
-    // its processor time stands still for 300 ms with none of its threads
+    // Waits until what the program was last asked to do is taken in and
+    // drawn: its processor time stands still with none of its threads
     // running or waiting for a processor, and it answers what the screen
     // shows. Unlike waitUntilIdle, a notice, a question, a menu or a held
-    // button may be up: what was handed to it before has been taken in.
+    // button may be up, and a step of its own may be due (a held button's
+    // long press): what was handed to it before has been taken in.
     // False (and a failure) when it does not.
     bool waitUntilStill (std::chrono::milliseconds limit = 30s);
 
@@ -164,14 +169,8 @@ private:
     bool anyThreadRunnable();
     // One look at the program's processor time, the looks before counted in
     // the two (start them at -1 and 0); true once it has stood still for
-    // 700 ms (waiting for the user) or 300 ms (what it was handed taken in),
-    // after a pause of 50 ms when not.
-    enum class Rest
-    {
-        forTheUser,
-        inputTakenIn
-    };
-    bool processorStandsStill (int& firstTicks, int& stillSamples, Rest rest);
+    // 200 ms, after a pause of 50 ms when not.
+    bool processorStandsStill (int& firstTicks, int& stillSamples);
 
     ProgramUser& user;
     juce::File mapFile, out, err;
