@@ -134,13 +134,22 @@ TEST (TextControls, WithoutAnEdgeTheEdgeRowLeavesNoPlace)
     auto* rows = c.getSliderLayout();
     ASSERT_TRUE (page != nullptr && rows != nullptr);
 
-    // The rows move with an animation, which starts on a timer.
+    // The rows move with an animation, which starts on a timer and moves on
+    // the framework's timer: settled once no animation runs and the colour
+    // row has stood still over a few looks. (A fixed 200 ms for the start
+    // was not enough on a busy machine: the test read the place from before.)
     auto settled = [&c]
     {
         auto& animator = c.getSliderLayout()->getLayout()->getAnimator();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
-        for (int i = 0; i < 300 && animator.isAnimatingAnything(); ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        int lastTop = -1, stillLooks = 0;
+        for (int i = 0; i < 500 && stillLooks < 5; ++i)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+            const int top = c.getColourControl()->getY();
+            stillLooks = ! animator.isAnimatingAnything() && top == lastTop ? stillLooks + 1 : 0;
+            lastTop = top;
+        }
     };
     struct Shown
     {
