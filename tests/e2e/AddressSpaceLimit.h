@@ -7,6 +7,8 @@
 // goes back when it ends. The test process maps a few dozen megabytes, far
 // below any limit a program could start under.
 
+#include "tests/e2e/support/UserSteps.h"
+
 #include <juce_core/juce_core.h>
 
 #include <sys/resource.h>
@@ -57,5 +59,30 @@ inline bool limitAddressSpaceOf (pid_t process, juce::int64 bytes)
 {
     const rlimit limit { (rlim_t) bytes, (rlim_t) bytes };
     return bytes > 0 && ::prlimit (process, RLIMIT_AS, &limit, nullptr) == 0;
+}
+
+// Starts the program with `file` under the limit and waits for its
+// window, the pointer then resting on it; none (and a failure, with how the
+// program ended) when the window does not show.
+inline std::unique_ptr<ProgramRun> startLimited (ProgramUser& user, const juce::File& file, juce::int64 limit)
+{
+    std::unique_ptr<ProgramRun> run;
+    {
+        const AddressSpaceLimit limited (limit);
+        if (! limited.isSet())
+        {
+            ADD_FAILURE() << "the address-space limit could not be set";
+            return nullptr;
+        }
+        run = user.start ({ file.getFullPathName() });
+    }
+    const auto window = run->waitForMainWindow (60s);
+    if (! window)
+    {
+        tellHowItEnded (*run);
+        return nullptr;
+    }
+    user.screen().moveTo (window->content.getCentre());
+    return run;
 }
 } // namespace lumetra::e2e

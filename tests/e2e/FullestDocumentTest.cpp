@@ -48,29 +48,6 @@ juce::String refusalShown (const ScreenMap& map)
     return {};
 }
 
-// Starts the program under the limit and waits for its window.
-std::unique_ptr<ProgramRun> startLimited (ProgramUser& user, const juce::File& file, juce::int64 limit)
-{
-    std::unique_ptr<ProgramRun> run;
-    {
-        const AddressSpaceLimit limited (limit);
-        if (! limited.isSet())
-        {
-            ADD_FAILURE() << "the address-space limit could not be set";
-            return nullptr;
-        }
-        run = user.start ({ file.getFullPathName() });
-    }
-    const auto window = run->waitForMainWindow (60s);
-    if (! window)
-    {
-        tellHowItEnded (*run);
-        return nullptr;
-    }
-    user.screen().moveTo (window->content.getCentre());
-    return run;
-}
-
 // Waits, after a step, until the rows show something other than `before`
 // or a refusal is up; the rows then, or the refusal.
 juce::String afterStep (ProgramRun& run, const juce::String& before, juce::String& refusal)

@@ -41,29 +41,6 @@ juce::String refusalShown (const ScreenMap& map)
     return {};
 }
 
-// Starts the program with `file` under the limit and waits for its window.
-std::unique_ptr<ProgramRun> startLimited (ProgramUser& user, const juce::File& file, juce::int64 limit)
-{
-    std::unique_ptr<ProgramRun> run;
-    {
-        const AddressSpaceLimit limited (limit);
-        if (! limited.isSet())
-        {
-            ADD_FAILURE() << "the address-space limit could not be set";
-            return nullptr;
-        }
-        run = user.start ({ file.getFullPathName() });
-    }
-    const auto window = run->waitForMainWindow (60s);
-    if (! window)
-    {
-        tellHowItEnded (*run);
-        return nullptr;
-    }
-    user.screen().moveTo (window->content.getCentre());
-    return run;
-}
-
 // Waits until what the hand last did is taken in and drawn; the refusal
 // then up, if any (answered, its words given back), once the program is at
 // rest again.
