@@ -255,15 +255,24 @@ SxDocumentMemory describeDocumentMemory (const Document& document)
     return memory;
 }
 
+namespace
+{
+// The document's memory with these layers in place of its own.
+SxDocumentMemory withLayers (SxDocumentMemory memory, const LayersMemory& layers)
+{
+    memory.layers = juce::jmax (0, layers.layers);
+    memory.layerCosts = layers.costs;
+    memory.layerPictureBytes = juce::jmax<juce::int64> (0, layers.pictureBytes);
+    return memory;
+}
+} // namespace
+
 juce::String documentChangeMemoryProblem (const Document& document, const LayersMemory& after)
 {
     const auto held = describeDocumentMemory (document);
     if (held.width <= 0 || held.height <= 0)
         return {};
-    auto changed = held;
-    changed.layers = juce::jmax (0, after.layers);
-    changed.layerCosts = after.costs;
-    changed.layerPictureBytes = juce::jmax<juce::int64> (0, after.pictureBytes);
+    const auto changed = withLayers (held, after);
     // A document that needs no more than the one held takes nothing the
     // held one does not have (whatever grew it past the memory since).
     if (changed.needed() <= held.needed())
@@ -276,10 +285,7 @@ juce::String documentGrowthMemoryProblem (const Document& document, const Layers
     const auto now = describeDocumentMemory (document);
     if (now.width <= 0 || now.height <= 0)
         return {};
-    auto then = now;
-    then.layers = juce::jmax (0, before.layers);
-    then.layerCosts = before.costs;
-    then.layerPictureBytes = juce::jmax<juce::int64> (0, before.pictureBytes);
+    const auto then = withLayers (now, before);
     if (now.needed() <= then.needed())
         return {};
     return documentMemoryProblem (now, then.needed());
