@@ -21,8 +21,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -251,35 +253,54 @@ TEST_F (PhotoOverTheDocument, AddedPhotosComeInSelectedWithAnUndoStepEach)
 // A FIFO dropped on the open document or handed over by a second start
 // (a name a user may well give by mistake): the program never waits for
 // something to be written to it, as the file reader never does.
-// A watchdog opens the FIFO for writing whenever the program waits on it,
-// which both frees the program and tells the test.
+// A look at the FIFO (opened without waiting, found not to be a file and
+// closed) is no wait, so a reader seen there for a moment proves nothing.
+// A program that waits either never comes back from the drop, and a
+// watchdog frees it by opening the FIFO for writing after a while no sound
+// drop takes, or it waits on another thread, and a reader is still there
+// once everything has settled.
 TEST_F (PhotoOverTheDocument, AFifoDroppedOrHandedOverIsNeverWaitedFor)
 {
     getPhoto (canvassession::writePhoto (folder.file ("document.png"), 400, 300));
     const auto fifo = folder.file ("photo.jpg");
     ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
 
-    std::atomic<bool> stop { false }, waitedOn { false };
+    // Without a reader, a writer's open that does not wait fails at once.
+    const auto readerIsThere = [&]
+    {
+        const int fd = ::open (fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+        if (fd < 0)
+            return false;
+        ::close (fd);
+        return true;
+    };
+
+    std::mutex lock;
+    std::condition_variable done;
+    bool finished = false;
+    std::atomic<bool> freedByTheWatchdog { false };
     std::thread watchdog ([&]
     {
-        while (! stop)
+        std::unique_lock<std::mutex> held (lock);
+        if (done.wait_for (held, std::chrono::seconds (30), [&] { return finished; }))
+            return;
+        while (! finished)
         {
-            // Without a reader waiting, a writer's open fails at once.
-            const int fd = ::open (fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0)
-            {
-                waitedOn = true;
-                ::close (fd);
-            }
-            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+            freedByTheWatchdog = readerIsThere() || freedByTheWatchdog;
+            done.wait_for (held, std::chrono::milliseconds (50), [&] { return finished; });
         }
     });
 
     drop ({ fifo.getFullPathName() });
     openSecondStartCommandLine (c, fifo.getFullPathName());
     settle();
-    stop = true;
+    {
+        std::lock_guard<std::mutex> held (lock);
+        finished = true;
+    }
+    done.notify_all();
     watchdog.join();
 
-    EXPECT_FALSE (waitedOn) << "the program waited for something to be written to the FIFO";
+    EXPECT_FALSE (freedByTheWatchdog) << "the program waited for something to be written to the FIFO";
+    EXPECT_FALSE (readerIsThere()) << "the program still waits on the FIFO, or keeps it open";
 }
