@@ -91,8 +91,16 @@ set_target_properties(lumetra_juce_gui PROPERTIES POSITION_INDEPENDENT_CODE ON)
 # The framework's module files are the largest of the sanitizer builds and
 # take two to three times as long to compile at -O1; our pixel code runs in
 # our own files, so the framework's own stay at -O0 (with line tables) there.
+# They keep the address checks (a buffer of ours that the framework reads
+# past is still caught) and the fuzzers' coverage, but not the checks for
+# undefined behaviour, which are for our own code and took most of the
+# framework's compile time (the GUI module: 79 s of a processor, 49 s
+# without them).
 if(lumetra_sanitizer_fast_options)
   foreach(target lumetra_juce_engine lumetra_juce_gui)
     target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+    if(LUMETRA_SANITIZE OR LUMETRA_FUZZ)
+      target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+    endif()
   endforeach()
 endif()
