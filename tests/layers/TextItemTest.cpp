@@ -247,9 +247,13 @@ TEST (TextItemFit, LettersThatReachPastTheirAdvanceStayInsideTheItem)
         EXPECT_GE ((float) ink.top, 50.0f + C - 1.0f);
         EXPECT_LE ((float) ink.bottom + 1.0f, 150.0f - C + 1.0f);
         if (c.mode == 2)
+        {
             EXPECT_GE ((float) ink.right + 1.0f, 600.0f - C - 3.0f) << "the line no longer stands flush right";
+        }
         else if (c.mode == 0)
+        {
             EXPECT_LE ((float) ink.left, 200.0f + C + 3.0f) << "the line no longer stands flush left";
+        }
         item.glyphMask.reset();
     }
 }
