@@ -263,6 +263,44 @@ bool clickPartOf (Hand& hand, const juce::String& name, float share)
     return hand.click ({ centre->getX() + juce::roundToInt ((share - 0.5f) * (float) item->bounds.getWidth()), centre->getY() });
 }
 
+// Moves the named slider to its lowest value, as a hand does: a press at
+// the left end of its track, dragged on past it. False (and a failure) when
+// the slider does not show or does not end at 0.
+bool slideToTheLeftEnd (Hand& hand, const juce::String& name)
+{
+    if (! scrollPageToShow (hand, name))
+        return false;
+    const auto trackOf = [name] (const ScreenMap& m) -> const ScreenItem*
+    {
+        const auto* control = m.named (name);
+        if (control == nullptr || control->role == "slider")
+            return control;
+        for (const auto* part : m.inside (*control))
+            if (part->role == "slider")
+                return part;
+        return nullptr;
+    };
+    const auto track = waitForStill (hand.program(), trackOf);
+    if (! track)
+        return false;
+    const auto centre = hand.program().placeOf (trackOf, "the slider '" + name + "'");
+    if (! centre)
+        return false;
+    const juce::Point<int> leftEnd { centre->getX() - track->bounds.getWidth() / 2 + 2, centre->getY() };
+    if (! hand.drag (leftEnd, leftEnd - juce::Point<int> (60, 0)))
+        return false;
+    if (! hand.program().waitForScreen ([&] (const ScreenMap& m)
+        {
+            const auto* slider = trackOf (m);
+            return slider != nullptr && slider->text.isNotEmpty() && slider->text.getDoubleValue() == 0.0;
+        }))
+    {
+        ADD_FAILURE() << "the slider '" << name << "' did not go down to 0";
+        return false;
+    }
+    return true;
+}
+
 // Where the pictures differ by more than a little: the text layer's letters
 // and paper, column by column.
 struct TextArea
@@ -565,6 +603,14 @@ TEST_P (TextInEveryScript, PastedTextShowsInAFontThatLacksItsLetters)
         // The letters alone, black on the photo: the edge style None, the
         // last of the four.
         ASSERT_TRUE (clickPartOf (*hand, "ripStyleSegmentController", 7.0f / 8.0f));
+        ASSERT_TRUE (run->waitUntilIdle());
+    }
+    if (script.check == Check::shapedAsHarfBuzz)
+    {
+        // No edge curl (a new layer's is drawn at random): the curl bends
+        // the sheet, and the letters on it, by up to a pixel here, which
+        // changes the shape of strokes two pixels wide from run to run.
+        ASSERT_TRUE (slideToTheLeftEnd (*hand, "curlSlider"));
         ASSERT_TRUE (run->waitUntilIdle());
     }
     ASSERT_TRUE (scrollPageToShow (*hand, "RipSubLayerTextFontComboBox"));
