@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -69,15 +70,87 @@ juce::Justification justificationOf (int alignmentMode)
 
 // The shaped text's lines at a height, wrapped at `wrapWidth` (0: the text's
 // own lines), aligned in `maxWidth` at (x, y), their top moved to y. The line
-// spacing factor becomes the leading in pixels: (factor - 1) x height.
+// spacing factor becomes the leading in pixels: (factor - 1) x height. With
+// `lineStarts`, the index of each line's first glyph.
 juce::GlyphArrangement layOut (const SxShapedText& shaped, const juce::Font& font, float height, float x, float y,
-                               float maxWidth, float wrapWidth, juce::Justification justification, float spacing)
+                               float maxWidth, float wrapWidth, juce::Justification justification, float spacing,
+                               std::vector<int>* lineStarts = nullptr)
 {
-    auto glyphs = arrangeLines (shaped, showLines (shaped, height, wrapWidth), font, height, x, y, maxWidth, justification,
-                                (spacing - 1.0f) * height);
+    const auto lines = showLines (shaped, height, wrapWidth);
+    auto glyphs = arrangeLines (shaped, lines, font, height, x, y, maxWidth, justification, (spacing - 1.0f) * height);
     const auto box = glyphs.getBoundingBox (0, -1, true);
     glyphs.moveRangeOfGlyphs (0, -1, 0.0f, y - box.getY());
+    if (lineStarts != nullptr)
+    {
+        // A line adds a glyph for each glyph of each of its clusters.
+        lineStarts->clear();
+        int start = 0;
+        for (const auto& line : lines)
+        {
+            lineStarts->push_back (start);
+            for (const auto& piece : line.pieces)
+                start += (int) piece.cluster->glyphs.size();
+        }
+    }
     return glyphs;
+}
+
+// The bounds of the outlines of glyphs [first, end); empty when they draw
+// nothing.
+juce::Rectangle<float> inkOf (const juce::GlyphArrangement& glyphs, int first, int end)
+{
+    juce::Rectangle<float> ink;
+    for (int i = first; i < end; ++i)
+    {
+        juce::Path outline;
+        glyphs.begin()[i].createPath (outline);
+        if (outline.isEmpty())
+            continue;
+        const auto bounds = outline.getBounds();
+        ink = ink.isEmpty() ? bounds : ink.getUnion (bounds);
+    }
+    return ink;
+}
+
+// How far to move ink spanning [low, high] so that it lies inside
+// [inside0, inside1]: 0 when it does, or when it is wider.
+float moveInside (float low, float high, float inside0, float inside1)
+{
+    if (! (std::isfinite (low) && std::isfinite (high)) || high - low > inside1 - inside0)
+        return 0.0f;
+    if (high > inside1)
+        return inside1 - high;
+    if (low < inside0)
+        return inside0 - low;
+    return 0.0f;
+}
+
+// Lines are placed by their letters' advances, but a letter may draw past
+// its advance: a last letter's stroke over where the next would start (the
+// bar of Devanagari's long i, a d with caron), a first letter's before its
+// origin. Past the item's margin its ink would be cut off at the item's
+// edge: each line is moved in until its ink keeps the margin, and the
+// lines together likewise from the top and bottom. Ink already inside, or
+// wider than the room, stays where the advances put it.
+void keepInkInside (juce::GlyphArrangement& glyphs, const std::vector<int>& lineStarts, juce::Rectangle<float> inside)
+{
+    for (size_t i = 0; i < lineStarts.size(); ++i)
+    {
+        const int first = lineStarts[i];
+        const int end = i + 1 < lineStarts.size() ? lineStarts[i + 1] : glyphs.getNumGlyphs();
+        if (first >= end || end > glyphs.getNumGlyphs())
+            continue;
+        const auto ink = inkOf (glyphs, first, end);
+        if (ink.isEmpty())
+            continue;
+        if (const float dx = moveInside (ink.getX(), ink.getRight(), inside.getX(), inside.getRight()); dx != 0.0f)
+            glyphs.moveRangeOfGlyphs (first, end - first, dx, 0.0f);
+    }
+    const auto ink = inkOf (glyphs, 0, glyphs.getNumGlyphs());
+    if (ink.isEmpty())
+        return;
+    if (const float dy = moveInside (ink.getY(), ink.getBottom(), inside.getY(), inside.getBottom()); dy != 0.0f)
+        glyphs.moveRangeOfGlyphs (0, -1, 0.0f, dy);
 }
 } // namespace
 
@@ -366,9 +439,14 @@ void SxRipTextItem::renderTextMask (const LayerRenderParams& params, bool letter
         const float drawn = (float) fitted * f;
         const float lineWidth = W * (qf / 2.0f);
         // Lines the text wraps into are ordered each on its own.
-        auto glyphs = layOut (shaped, font, drawn, x0, y0, lineWidth, lineWidth, justification, lineSpacing);
+        std::vector<int> lineStarts;
+        auto glyphs = layOut (shaped, font, drawn, x0, y0, lineWidth, lineWidth, justification, lineSpacing, &lineStarts);
         const float dx = alignmentMode == 0 ? C : (alignmentMode == 1 ? C * 0.5f : -C);
         glyphs.moveRangeOfGlyphs (0, -1, dx, C);
+        // The item is the middle half of the picture; its edges cut off
+        // whatever lies outside.
+        keepInkInside (glyphs, lineStarts,
+                       juce::Rectangle<float> ((float) pw * 0.25f, (float) ph * 0.25f, (float) pw * 0.5f, (float) ph * 0.5f).reduced (C));
 
         juce::Graphics g (picture);
         g.setOpacity (1.0f);

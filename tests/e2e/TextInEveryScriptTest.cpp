@@ -8,9 +8,10 @@
 // their paper are; right-to-left text that starts with a short word shows
 // that word at the right; Hebrew aligned left shows flush left on the
 // canvas and in the text box; Hindi's letters (the edge style None: the
-// letters alone) are HarfBuzz's glyphs in HarfBuzz's places, not the
-// letters one after another as stored. Letters no installed font has show
-// as boxes, and the user is told which letters have no font.
+// letters alone), aligned right, are HarfBuzz's glyphs in HarfBuzz's
+// places, word by word and whole, not the letters one after another as
+// stored. Letters no installed font has show as boxes, and the user is told
+// which letters have no font.
 
 #include "platform/FontFallback.h"
 #include "tests/e2e/support/UserSteps.h"
@@ -262,6 +263,44 @@ bool clickPartOf (Hand& hand, const juce::String& name, float share)
     return hand.click ({ centre->getX() + juce::roundToInt ((share - 0.5f) * (float) item->bounds.getWidth()), centre->getY() });
 }
 
+// Moves the named slider to its lowest value, as a hand does: a press at
+// the left end of its track, dragged on past it. False (and a failure) when
+// the slider does not show or does not end at 0.
+bool slideToTheLeftEnd (Hand& hand, const juce::String& name)
+{
+    if (! scrollPageToShow (hand, name))
+        return false;
+    const auto trackOf = [name] (const ScreenMap& m) -> const ScreenItem*
+    {
+        const auto* control = m.named (name);
+        if (control == nullptr || control->role == "slider")
+            return control;
+        for (const auto* part : m.inside (*control))
+            if (part->role == "slider")
+                return part;
+        return nullptr;
+    };
+    const auto track = waitForStill (hand.program(), trackOf);
+    if (! track)
+        return false;
+    const auto centre = hand.program().placeOf (trackOf, "the slider '" + name + "'");
+    if (! centre)
+        return false;
+    const juce::Point<int> leftEnd { centre->getX() - track->bounds.getWidth() / 2 + 2, centre->getY() };
+    if (! hand.drag (leftEnd, leftEnd - juce::Point<int> (60, 0)))
+        return false;
+    if (! hand.program().waitForScreen ([&] (const ScreenMap& m)
+        {
+            const auto* slider = trackOf (m);
+            return slider != nullptr && slider->text.isNotEmpty() && slider->text.getDoubleValue() == 0.0;
+        }))
+    {
+        ADD_FAILURE() << "the slider '" << name << "' did not go down to 0";
+        return false;
+    }
+    return true;
+}
+
 // Where the pictures differ by more than a little: the text layer's letters
 // and paper, column by column.
 struct TextArea
@@ -279,12 +318,20 @@ bool differs (juce::Colour a, juce::Colour b)
            || std::abs (a.getBlue() - b.getBlue()) > 24;
 }
 
-// The layer's letters are black (on the paper, or on the photo): a pixel of
-// them differs and is dark where neither the paper nor the shade it casts
-// is.
+// The layer's letters are black (on the photo): where they cover a share of
+// a pixel, the pixel keeps the rest of what lay there, each channel the same
+// share of it. A pixel is the letters' where they cover more than half of
+// it, as the drawing the letters are compared with counts its pixels
+// (coverage above 127 of 255), whatever lies under it. (A bound on the
+// darkness alone took in the edges of strokes over the dark part of the
+// photo and left them out over the light circle: a word over the circle's
+// edge was measured with strokes of two weights.)
 bool isLetter (juce::Colour before, juce::Colour after)
 {
-    return differs (before, after) && std::max ({ after.getRed(), after.getGreen(), after.getBlue() }) < 70;
+    const int red = before.getRed(), green = before.getGreen(), blue = before.getBlue();
+    const int brightest = std::max ({ red, green, blue });
+    const int left = brightest == red ? after.getRed() : (brightest == green ? after.getGreen() : after.getBlue());
+    return differs (before, after) && brightest > 0 && left * 2 < brightest;
 }
 
 // The rows [top, bottom) of the pictures (all of them by default); with
@@ -558,14 +605,27 @@ TEST_P (TextInEveryScript, PastedTextShowsInAFontThatLacksItsLetters)
         ASSERT_TRUE (clickPartOf (*hand, "ripStyleSegmentController", 7.0f / 8.0f));
         ASSERT_TRUE (run->waitUntilIdle());
     }
+    if (script.check == Check::shapedAsHarfBuzz)
+    {
+        // No edge curl (a new layer's is drawn at random): the curl bends
+        // the sheet, and the letters on it, by up to a pixel here, which
+        // changes the shape of strokes two pixels wide from run to run.
+        ASSERT_TRUE (slideToTheLeftEnd (*hand, "curlSlider"));
+        ASSERT_TRUE (run->waitUntilIdle());
+    }
     ASSERT_TRUE (scrollPageToShow (*hand, "RipSubLayerTextFontComboBox"));
     ASSERT_TRUE (chooseFont (*hand, "Nimbus Mono PS"));
     ASSERT_TRUE (run->waitUntilIdle());
-    if (script.check == Check::flushLeft)
+    if (script.check == Check::flushLeft || script.check == Check::shapedAsHarfBuzz)
     {
-        // Text Align: left, the first of three.
+        // Text Align: left, the first of three; for the shaping, right, the
+        // last (a new layer's alignment is drawn at random). The last
+        // letter, long i, draws its bar past its advance, and the loops of
+        // the i signs rise above the layer's font: the letters stand flush
+        // against the item's right and top sides, which cut off whatever
+        // sticks out.
         ASSERT_TRUE (scrollPageToShow (*hand, "componentSegController"));
-        ASSERT_TRUE (clickPartOf (*hand, "componentSegController", 0.15f));
+        ASSERT_TRUE (clickPartOf (*hand, "componentSegController", script.check == Check::flushLeft ? 0.15f : 0.85f));
         ASSERT_TRUE (run->waitUntilIdle());
     }
 
@@ -631,6 +691,7 @@ TEST_P (TextInEveryScript, PastedTextShowsInAFontThatLacksItsLetters)
     const auto applied = user.pictures().getChildFile ("applied.png");
     ASSERT_TRUE (savePicture (*hand, applied));
     keepPicture (applied, "saved");
+    keepPicture (before, "before");
 
     const auto beforePicture = readPicture (before), appliedPicture = readPicture (applied);
     const auto area = whereTheyDiffer (beforePicture, appliedPicture);
@@ -692,16 +753,8 @@ TEST_P (TextInEveryScript, PastedTextShowsInAFontThatLacksItsLetters)
             const double asStored = likeness (word, drawnWithTheFont (words[i], font.path, false));
             std::cerr << "[ e2e      ] word " << i << ": likeness to HarfBuzz's shaping " << shaped << ", to the letters as stored "
                       << asStored << std::endl;
-            // Judged on the first word, which lies on the photo's plain
-            // circle (its vowel sign stands before its consonant when
-            // shaped). A later word lies over the circle's edge, where its
-            // letters' mask varied from run to run (likeness 0.42 to 0.72):
-            // it is reported, not judged.
-            if (i == 0)
-            {
-                EXPECT_GT (shaped, 0.55) << "the letters of word " << i << " are not HarfBuzz's shaping of the text";
-                EXPECT_GT (shaped, asStored + 0.1) << "word " << i << " looks as much like the text as stored as like its shaping";
-            }
+            EXPECT_GT (shaped, 0.55) << "the letters of word " << i << " are not HarfBuzz's shaping of the text";
+            EXPECT_GT (shaped, asStored + 0.1) << "word " << i << " looks as much like the text as stored as like its shaping";
         }
     }
 }

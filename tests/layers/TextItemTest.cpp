@@ -210,6 +210,54 @@ TEST (TextItemFit, AlignmentPlacesTheLinesInsideTheMargins)
     }
 }
 
+// Letters whose strokes reach past their advance: the last letter's right
+// of where the next would start, the first letter's left of its origin;
+// marks stacked above the font's ascent.
+// Placed by their advances alone, flush right (or left) at the margin C,
+// the strokes stick out of the item, whose edges cut the letters off. The
+// ink keeps the margin on every side, at the smallest margin too (a
+// preview's scale), and the line stays flush.
+TEST (TextItemFit, LettersThatReachPastTheirAdvanceStayInsideTheItem)
+{
+    pinFonts();
+    RipTextLayer layer;
+    layer.ripStyleMode = 0;
+    // A 400 x 100 item: masks of 800 x 200, the item's line box from x 200
+    // to 600. DejaVu Sans's d with caron reaches a tenth of its height past
+    // its advance; its s with hook (U+01AA) a tenth before its origin.
+    struct Case { const char* name; juce::String text; int mode; float scale; };
+    const juce::String dCaron = juce::String::charToString (0x010f), hookedS = juce::String::charToString (0x01aa);
+    const juce::String acutes = juce::String::repeatedString (juce::String::charToString (0x0301), 5);
+    for (const auto& c : { Case { "d caron last, right", "Ad" + dCaron, 2, 1.0f },
+                           Case { "d caron last, right, small margin", "Ad" + dCaron, 2, 0.2f },
+                           Case { "two lines, right", "Ad" + dCaron + "\nHH", 2, 0.2f },
+                           Case { "hooked s first, left", hookedS + "AH", 0, 0.2f },
+                           Case { "accents stacked over the capitals' height", "HHHHHHA" + acutes + "HHHHHH", 1, 0.2f } })
+    {
+        SCOPED_TRACE (c.name);
+        auto& item = fixedItem (layer, c.text, { 400, 100 });
+        item.alignmentMode = c.mode;
+        item.renderTextMask (atScale (c.scale), true);
+        const float C = (item.ripSpacing * 15.0f + 1.0f) * c.scale;
+        ASSERT_GT (item.getLastFittedHeight(), 0.0f);
+        const auto ink = item.glyphMask->getBoundsAbove (0);
+        ASSERT_LT (ink.left, ink.right);
+        EXPECT_GE ((float) ink.left, 200.0f + C - 1.0f);
+        EXPECT_LE ((float) ink.right + 1.0f, 600.0f - C + 1.0f);
+        EXPECT_GE ((float) ink.top, 50.0f + C - 1.0f);
+        EXPECT_LE ((float) ink.bottom + 1.0f, 150.0f - C + 1.0f);
+        if (c.mode == 2)
+        {
+            EXPECT_GE ((float) ink.right + 1.0f, 600.0f - C - 3.0f) << "the line no longer stands flush right";
+        }
+        else if (c.mode == 0)
+        {
+            EXPECT_LE ((float) ink.left, 200.0f + C + 3.0f) << "the line no longer stands flush left";
+        }
+        item.glyphMask.reset();
+    }
+}
+
 TEST (TextItemFit, MasksFollowEverySettingThatShapesThem)
 {
     pinFonts();
