@@ -302,14 +302,18 @@ TEST (AtomicFileDeathTest, ASignalAtAnyMomentOfASaveLeavesNoTemporaryFile)
         setenv (parentFolder, folder.getFullPathName().toRawUTF8(), 1);
     const auto target = folder.getChildFile ("doc.bin");
 
-    for (int round = 0; round < 60; ++round)
+    // Each round starts the test program again; under the sanitizers that
+    // start is most of a round's time, and fewer rounds, a few moments of
+    // each part of a save apart, still reach every part of it.
+    const int rounds = lumetra::test::underSanitizers ? 20 : 60;
+    for (int round = 0; round < rounds; ++round)
     {
         SCOPED_TRACE (round);
         EXPECT_EXIT (
             {
                 installSaveCleanupOnTermination();
                 itimerval timer {};
-                timer.it_value.tv_usec = 500 + (round * 97) % 1500;
+                timer.it_value.tv_usec = 500 + (round * 97 * (60 / rounds)) % 1500;
                 setitimer (ITIMER_REAL, &timer, nullptr);
                 for (;;)
                     writeFileAtomically (target, [] (juce::OutputStream&) { return false; });

@@ -18,25 +18,31 @@ namespace
 {
 // The box mean written out: the in-image pixels of the square window,
 // summed and divided in single precision, truncated.
-uint8_t naiveBoxMean (const SxImageAlphaByte& src, int x, int y, int r)
-{
-    long sum = 0, count = 0;
-    for (int yy = y - r; yy <= y + r; ++yy)
-        for (int xx = x - r; xx <= x + r; ++xx)
-            if (xx >= 0 && yy >= 0 && xx < src.width && yy < src.height)
-            {
-                sum += at (src, xx, yy);
-                ++count;
-            }
-    return (uint8_t) (int) ((float) sum / (float) count);
-}
-
+// The box mean as the definition has it: the sum of the window's pixels
+// that lie in the picture over their number, truncated. The window sums
+// come from a table of the sums of every top-left rectangle, so that the
+// large radii cost no more than the small ones (the same sums and counts as
+// adding up each window, exactly).
 SxImageAlphaByte naiveBox (const SxImageAlphaByte& src, int r, int x0, int y0, int x1, int y1)
 {
+    const int w = src.width, h = src.height;
+    std::vector<long> table ((size_t) (w + 1) * (size_t) (h + 1), 0);
+    const auto sumAbove = [&] (int x, int y) -> long& { return table[(size_t) y * (size_t) (w + 1) + (size_t) x]; };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            sumAbove (x + 1, y + 1) = at (src, x, y) + sumAbove (x, y + 1) + sumAbove (x + 1, y) - sumAbove (x, y);
+
     SxImageAlphaByte out (src);
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x)
-            out.data[y * src.width + x] = naiveBoxMean (src, x, y, r);
+        {
+            const int left = std::max (0, x - r), right = std::min (w - 1, x + r);
+            const int top = std::max (0, y - r), bottom = std::min (h - 1, y + r);
+            const long sum = sumAbove (right + 1, bottom + 1) - sumAbove (left, bottom + 1) - sumAbove (right + 1, top)
+                             + sumAbove (left, top);
+            const long count = (long) (right - left + 1) * (bottom - top + 1);
+            out.data[y * w + x] = (uint8_t) (int) ((float) sum / (float) count);
+        }
     return out;
 }
 
