@@ -254,6 +254,26 @@ void countKeysUnderThePointerAsTheInput()
     symbols->xGetInputFocus = getInputFocusAsDelivered;
 }
 
+void rereadWindowPlace (juce::ComponentPeer& peer)
+{
+    const auto x = xWindowOf (peer);
+    if (! x)
+        return;
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    auto* symbols = juce::X11Symbols::getInstance();
+    // The framework reads the place from the server whenever a window of its
+    // own is told of one; it goes by nothing else in the notice. No window
+    // above it: the notice says nothing of the window's stacking.
+    XEvent event {};
+    event.xconfigure.type = ConfigureNotify;
+    event.xconfigure.display = x.display;
+    event.xconfigure.event = x.window;
+    event.xconfigure.window = x.window;
+    event.xconfigure.above = None;
+    symbols->xSendEvent (x.display, x.window, False, StructureNotifyMask, &event);
+    symbols->xFlush (x.display);
+}
+
 void giveWindowTheFocus (juce::ComponentPeer& peer)
 {
     const auto x = xWindowOf (peer);

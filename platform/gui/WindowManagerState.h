@@ -64,6 +64,18 @@ void handOverPlacesAsTheContents();
 // later calls do nothing. Message thread.
 void countKeysUnderThePointerAsTheInput();
 
+// Has the framework read the window's place on the screen anew, as it reads
+// it when the window manager tells where a window stands (a notice of the
+// window's place, sent to the window itself; nothing is asked of the window
+// manager). A window manager that frames windows puts a new window into a
+// frame that it makes in the screen's corner, and moves the frame to where
+// the window asked to be only then; the framework reads its window's place
+// when it learns of the new frame, and may find it in the corner. The
+// window manager, having left the window where it asked to be, tells
+// nothing more, and the framework then asks for that corner as its place
+// at its next fresh picture of the window.
+void rereadWindowPlace (juce::ComponentPeer& peer);
+
 // Gives a shown window the keyboard's input now, as a window of the program's
 // own that one of its dialogs held the input for. The framework asks for it
 // at the time of the window's last input, which the dialog's taking of the

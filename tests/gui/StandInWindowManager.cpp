@@ -171,6 +171,17 @@ void StandInWindowManager::run()
     std::map<Window, Clock::time_point> toShow;
     // The maximised windows, and where each stood before.
     std::map<Window, juce::Rectangle<int>> normal;
+    // The windows in frame windows of the manager's own: the frame, where
+    // the window's content is to stand (or stands once shown), and the
+    // requests to move or size it that wait until it is shown.
+    struct FrameWindow
+    {
+        Window frame = 0;
+        juce::Rectangle<int> content;
+        bool shown = false;
+        std::vector<XConfigureRequestEvent> waiting;
+    };
+    std::map<Window, FrameWindow> frameWindows;
     const auto wmState = XInternAtom (display, "_NET_WM_STATE", False);
     const auto markAtom = XInternAtom (display, markName, False);
     const Atom maximisedAtoms[] = { XInternAtom (display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
@@ -250,6 +261,74 @@ void StandInWindowManager::run()
         shown.insert (window);
     };
 
+    // Puts a new window into a frame window made in the screen's corner.
+    const auto frameInTheCorner = [&] (Window window)
+    {
+        int x = 0, y = 0, w = 0, h = 0;
+        if (! geometry (window, x, y, w, h))
+            return;
+        auto& framing = frameWindows[window];
+        // The frame goes where the window asked to be.
+        framing.content = { x + frame.getLeft(), y + frame.getTop(), w, h };
+        framing.frame = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0,
+                                             (unsigned int) (w + frame.getLeftAndRight()),
+                                             (unsigned int) (h + frame.getTopAndBottom()), 0, 0, 0);
+        XSelectInput (display, framing.frame, SubstructureRedirectMask | SubstructureNotifyMask);
+        XReparentWindow (display, window, framing.frame, frame.getLeft(), frame.getTop());
+        if (behaviour.tellsFrame)
+            tellFrame (display, window, frame);
+        XSync (display, False);
+        const std::lock_guard<std::mutex> guard (lock);
+        heldInTheCorner.insert (window);
+    };
+
+    // Moves or sizes a window in a frame window of the manager's own: x, y
+    // is where the frame goes.
+    const auto configureInFrame = [&] (const XConfigureRequestEvent& request)
+    {
+        auto& framing = frameWindows[request.window];
+        auto content = framing.content;
+        if ((request.value_mask & CWX) != 0)
+            content.setX (request.x + frame.getLeft());
+        if ((request.value_mask & CWY) != 0)
+            content.setY (request.y + frame.getTop());
+        int width = (request.value_mask & CWWidth) != 0 ? request.width : content.getWidth();
+        int height = (request.value_mask & CWHeight) != 0 ? request.height : content.getHeight();
+        if (behaviour.honoursMinimumSize)
+            holdToMinimumSize (display, request.window, width, height);
+        content.setSize (width, height);
+        framing.content = content;
+        XMoveResizeWindow (display, framing.frame, content.getX() - frame.getLeft(), content.getY() - frame.getTop(),
+                           (unsigned int) (width + frame.getLeftAndRight()),
+                           (unsigned int) (height + frame.getTopAndBottom()));
+        XResizeWindow (display, request.window, (unsigned int) width, (unsigned int) height);
+        notePlace (request.window, content.getX(), content.getY());
+        tellPlaceOf (display, request.window);
+    };
+
+    // The frame where the window is to be, then the window shown in it; the
+    // requests that waited are carried out after.
+    const auto letGo = [&] (Window window)
+    {
+        auto& framing = frameWindows[window];
+        XMoveWindow (display, framing.frame, framing.content.getX() - frame.getLeft(),
+                     framing.content.getY() - frame.getTop());
+        XMapWindow (display, window);
+        XMapWindow (display, framing.frame);
+        framing.shown = true;
+        notePlace (window, framing.content.getX(), framing.content.getY());
+        XSync (display, False);
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            heldInTheCorner.erase (window);
+            shown.insert (window);
+        }
+        const auto waiting = std::move (framing.waiting);
+        framing.waiting.clear();
+        for (const auto& request : waiting)
+            configureInFrame (request);
+    };
+
     // Maximises a shown window, or brings it back to where it stood before,
     // as the desktop's rules say: the state first, then the window's place.
     const auto maximise = [&] (Window window, bool shouldBe)
@@ -281,7 +360,42 @@ void StandInWindowManager::run()
             XEvent event;
             XNextEvent (display, &event);
 
-            if (event.type == MapRequest)
+            if (event.type == MapRequest && behaviour.framesInTheCornerFirst)
+            {
+                const auto window = event.xmaprequest.window;
+                const auto found = frameWindows.find (window);
+                if (found == frameWindows.end())
+                    frameInTheCorner (window);
+                else if (found->second.shown)
+                    XMapWindow (display, window);
+            }
+            else if (event.type == ConfigureRequest && frameWindows.count (event.xconfigurerequest.window) != 0)
+            {
+                auto& framing = frameWindows[event.xconfigurerequest.window];
+                if (framing.shown)
+                    configureInFrame (event.xconfigurerequest);
+                else
+                    framing.waiting.push_back (event.xconfigurerequest);
+            }
+            else if ((event.type == UnmapNotify && frameWindows.count (event.xunmap.window) != 0)
+                     || (event.type == DestroyNotify && frameWindows.count (event.xdestroywindow.window) != 0))
+            {
+                // The window withdrawn: back onto the root where it stood,
+                // and its frame gone.
+                const auto window = event.type == UnmapNotify ? event.xunmap.window : event.xdestroywindow.window;
+                const auto framing = frameWindows[window];
+                frameWindows.erase (window);
+                if (event.type == UnmapNotify)
+                    XReparentWindow (display, window, DefaultRootWindow (display), framing.content.getX(),
+                                     framing.content.getY());
+                XDestroyWindow (display, framing.frame);
+                const std::lock_guard<std::mutex> guard (lock);
+                heldInTheCorner.erase (window);
+                shown.erase (window);
+                if (event.type == DestroyNotify)
+                    places.erase (window);
+            }
+            else if (event.type == MapRequest)
             {
                 // A window may ask twice before it is shown; a framed one is
                 // shown where it stands.
@@ -353,6 +467,11 @@ void StandInWindowManager::run()
             }
         }
 
+        if (framesMayGo)
+            for (auto& [window, framing] : frameWindows)
+                if (! framing.shown)
+                    letGo (window);
+
         for (auto next = toShow.begin(); next != toShow.end();)
         {
             if (next->second > Clock::now())
@@ -382,6 +501,12 @@ bool StandInWindowManager::hasShown (juce::ComponentPeer& peer) const
 {
     const std::lock_guard<std::mutex> guard (lock);
     return shown.count ((unsigned long) (Window) peer.getNativeHandle()) != 0;
+}
+
+bool StandInWindowManager::holdsInTheCorner (juce::ComponentPeer& peer) const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return heldInTheCorner.count ((unsigned long) (Window) peer.getNativeHandle()) != 0;
 }
 
 juce::StringArray StandInWindowManager::placesOf (juce::ComponentPeer& peer) const

@@ -61,6 +61,15 @@ public:
         // carried out, as a busy window manager gets round to them.
         int placesAfterMs = 0;
         int movesAfterMs = 0;
+        // Whether it frames a new window as the window managers that give
+        // each window a frame window of their own do: the window goes into
+        // a frame made in the screen's corner, and the frame goes where the
+        // window is to be only once the test lets it (letFramesGo); the
+        // window is then shown, and told nothing when it stands where it
+        // asked to be (the rules of X ask for no notice then). Requests to
+        // move or size a window wait until it is shown. The program can
+        // read its window's place in between, in the corner.
+        bool framesInTheCornerFirst = false;
     };
 
     explicit StandInWindowManager (Behaviour behaviour);
@@ -71,6 +80,12 @@ public:
 
     // Whether it has framed and shown the window.
     bool hasShown (juce::ComponentPeer& peer) const;
+
+    // Whether it holds the window in a frame in the screen's corner, and
+    // lets every window held so go where it is to be, and be shown (see
+    // Behaviour::framesInTheCornerFirst).
+    bool holdsInTheCorner (juce::ComponentPeer& peer) const;
+    void letFramesGo() { framesMayGo = true; }
 
     // Every place where it has put the window's content since it showed it
     // ("x y"), one for each move.
@@ -118,13 +133,13 @@ private:
 
     const Behaviour behaviour;
     std::unique_ptr<Connection> managed, asked;
-    std::atomic<bool> stopping { false }, managing { false };
+    std::atomic<bool> stopping { false }, managing { false }, framesMayGo { false };
     // The last of the test's marks that the manager's thread has taken (it
     // takes them in order with the requests before them).
     std::atomic<long> marksTaken { 0 };
     long marksSent = 0;
     mutable std::mutex lock;
-    std::set<unsigned long> shown;
+    std::set<unsigned long> shown, heldInTheCorner;
     std::map<unsigned long, juce::StringArray> places;
     std::thread thread;
 };
