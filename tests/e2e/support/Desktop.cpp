@@ -302,7 +302,18 @@ bool Desktop::startWindowManager()
     }
     else if (options.windowManager == WindowManagerKind::fluxbox)
     {
-        // With the settings it writes into the user's home at its first start.
+        // With the settings it writes into the user's home at its first
+        // start, but for the wallpaper: its style's one is set through
+        // fbsetbg and ImageMagick's display, and when that fails (as it did
+        // on a loaded machine) fbsetbg puts up a message window, which takes
+        // the keyboard from the program under test. Its overlay leaves the
+        // screen's background alone.
+        const auto overlay = home.getChildFile (".fluxbox").getChildFile ("overlay");
+        if (! overlay.existsAsFile())
+        {
+            overlay.getParentDirectory().createDirectory();
+            overlay.replaceWithText ("background: none\n");
+        }
         managerProcess = spawn ({ "fluxbox" }, env, -1, log.c_str());
     }
     else if (options.windowManager == WindowManagerKind::icewm)
