@@ -225,14 +225,14 @@ set(lumetra_unity_targets
     lumetra_platform_tests lumetra_core_tests lumetra_rendering_tests lumetra_filters_tests lumetra_strokes_tests
     lumetra_resources_tests lumetra_widgets_tests lumetra_canvas_tests lumetra_app_tests lumetra_app_reallayers_tests
     lumetra_online_tests lumetra_plugin_tests lumetra_bench lumetra_layers_tests
-    lumetra_panels_tests)
+    lumetra_panels_tests lumetra_extras_tests)
 option(LUMETRA_UNITY "Build the targets known to build as one unit as unity builds" ON)
 # The test programs whose cases must run in the order of their files (a
 # process-wide registry keeps the first prototype of a class name, and the
 # cases of the stand-in layers come first): their batches are linked, and so
 # their cases registered, in the order of the files. (By batch size alone the
 # last batch is linked first.)
-set(lumetra_unity_ordered_targets lumetra_layers_tests lumetra_panels_tests)
+set(lumetra_unity_ordered_targets lumetra_layers_tests lumetra_panels_tests lumetra_extras_tests)
 function(lumetra_unity_in_order target)
   get_target_property(sources ${target} SOURCES)
   set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
