@@ -217,16 +217,39 @@ cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL lumetra_share_precompi
 # whose sources build and pass as one unit belong here: file-static names of
 # different files must not meet (put a file's own helpers in an anonymous
 # namespace under a name of its own). Every listed target builds so, and
-# every test passes against them. The layer library and the layer, panel,
-# extras and GUI test programs stay out: their files share helper and
-# fixture names.
+# every test passes against them. The layer library and the panel, extras
+# and GUI test programs stay out: their files share helper and fixture names.
 set(lumetra_unity_targets
     lumetra_platform lumetra_core lumetra_rendering lumetra_widgets lumetra_canvas lumetra_panels lumetra_app_documents
     lumetra_app lumetra_online lumetra_filters lumetra_strokes lumetra_extras lumetra_resources
     lumetra_platform_tests lumetra_core_tests lumetra_rendering_tests lumetra_filters_tests lumetra_strokes_tests
     lumetra_resources_tests lumetra_widgets_tests lumetra_canvas_tests lumetra_app_tests lumetra_app_reallayers_tests
-    lumetra_online_tests lumetra_plugin_tests lumetra_bench)
+    lumetra_online_tests lumetra_plugin_tests lumetra_bench lumetra_layers_tests
+    lumetra_panels_tests lumetra_extras_tests)
 option(LUMETRA_UNITY "Build the targets known to build as one unit as unity builds" ON)
+# The test programs whose cases must run in the order of their files (a
+# process-wide registry keeps the first prototype of a class name, and the
+# cases of the stand-in layers come first): their batches are linked, and so
+# their cases registered, in the order of the files. (By batch size alone the
+# last batch is linked first.)
+set(lumetra_unity_ordered_targets lumetra_layers_tests lumetra_panels_tests lumetra_extras_tests)
+function(lumetra_unity_in_order target)
+  get_target_property(sources ${target} SOURCES)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
+  set(index 0)
+  foreach(source ${sources})
+    if(source MATCHES "\\.cpp$")
+      math(EXPR batch "${index} / 8")
+      # Zero-padded: the groups sort as the files do.
+      string(LENGTH "${batch}" digits)
+      if(digits EQUAL 1)
+        set(batch "0${batch}")
+      endif()
+      set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "batch${batch}")
+      math(EXPR index "${index} + 1")
+    endif()
+  endforeach()
+endfunction()
 function(lumetra_apply_unity)
   if(NOT LUMETRA_UNITY)
     return()
@@ -234,6 +257,9 @@ function(lumetra_apply_unity)
   foreach(target ${lumetra_unity_targets})
     if(TARGET ${target})
       set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+      if(target IN_LIST lumetra_unity_ordered_targets)
+        lumetra_unity_in_order(${target})
+      endif()
     endif()
   endforeach()
 endfunction()

@@ -25,9 +25,9 @@ struct LineClient : SxBrushLineToolCallback
     float spacing = 0.0f;
 };
 
-struct Fixture
+struct BrushLineFixture
 {
-    Fixture()
+    BrushLineFixture()
     {
         tool.lineCallback = &client;
         tool.renderHost = &renders;
@@ -43,7 +43,7 @@ struct Fixture
 
 TEST (BrushLineTool, AClickMakesOneStartPointAndFinishesWithIt)
 {
-    Fixture f;
+    BrushLineFixture f;
     Gesture<SxBrushLineTool> g (f.tool, f.canvas);
     g.click (110.0f, 60.0f);
     ASSERT_EQ (f.client.segments.size(), 1u);
@@ -62,7 +62,7 @@ TEST (BrushLineTool, PointsAreEvenlySpacedAndTheRemainderCarriesOver)
     for (bool viaMouse : { true, false })
     {
         SCOPED_TRACE (viaMouse ? "mouse" : "points");
-        Fixture f;
+        BrushLineFixture f;
         f.client.spacing = 10.0f;
         Gesture<SxBrushLineTool> g (f.tool, f.canvas);
         auto press = [&] (int x, int y) { viaMouse ? g.press ((float) x, (float) y) : f.tool.pressAt (x, y); };
@@ -90,7 +90,7 @@ TEST (BrushLineTool, PointsAreEvenlySpacedAndTheRemainderCarriesOver)
 
 TEST (BrushLineTool, DefaultSpacingAndNoRenderWhenTheClientSaysSo)
 {
-    Fixture f;
+    BrushLineFixture f;
     f.client.render = false;
     f.tool.pressAt (100, 50);
     f.tool.dragTo (112, 50);

@@ -48,9 +48,9 @@ struct CountingTool : Base
     std::vector<SxFloatPoint> dabs;
 };
 
-struct Fixture
+struct BrushFixture
 {
-    Fixture()
+    BrushFixture()
     {
         tool.callback = &client;
         tool.renderHost = &renders;
@@ -84,7 +84,7 @@ TEST (BrushTool, SpacingComesFromTheClientOrAFifthOfTheStampWidth)
 
 TEST (BrushTool, AClickPaintsTwoDabsAtOnePointAndFinishesOnce)
 {
-    Fixture f;
+    BrushFixture f;
     f.gesture->click (150.0f, 90.0f);
     ASSERT_EQ (f.tool.dabs.size(), 2u);
     for (auto& p : f.tool.dabs)
@@ -104,7 +104,7 @@ TEST (BrushTool, AClickPaintsTwoDabsAtOnePointAndFinishesOnce)
 
 TEST (BrushTool, DragsPaintWholeSpacingsAndDropTheRemainder)
 {
-    Fixture f;
+    BrushFixture f;
     f.client.setSpacing (10.0f);
     f.gesture->press (100.0f, 50.0f); // document (0, 0)
     f.tool.dabs.clear();
@@ -129,7 +129,7 @@ TEST (BrushTool, DragsPaintWholeSpacingsAndDropTheRemainder)
 
 TEST (BrushTool, ASecondFingerSwitchesToThePinchUntilAllAreLifted)
 {
-    Fixture f;
+    BrushFixture f;
     f.gesture->press (150.0f, 90.0f);
     f.tool.dabs.clear();
 
@@ -195,7 +195,7 @@ TEST (BrushTool, ColorToolPaintsAndErasesTheClientPictureWithWiderRectangles)
 
 TEST (BrushTool, OutlineCursorFollowsTheMouseAndLeavesWithIt)
 {
-    Fixture f;
+    BrushFixture f;
     f.tool.canvas = &f.canvas;
     f.tool.setSelected (true);
     ASSERT_TRUE (f.tool.cursorPicture.isValid());

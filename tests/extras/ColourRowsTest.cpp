@@ -8,7 +8,7 @@ using namespace lumetra::test;
 
 namespace
 {
-struct Changes : SxControlChangedCallback
+struct ColourChanges : SxControlChangedCallback
 {
     juce::Array<juce::Component*> controls;
     void controlChanged (juce::Component* c) override { controls.add (c); }
@@ -68,7 +68,7 @@ TEST_F (HeadlessExtrasTest, APickWritesItsChipsColourReportsOnceAndShowsEveryCol
     SxPixel c[5] = { { 255, 1, 1, 1 }, { 255, 2, 2, 2 }, { 255, 3, 3, 3 }, { 255, 4, 4, 4 }, { 255, 5, 5, 5 } };
     SxLabelFiveColorPickers row ("palette", "Palette", &c[0], &c[1], &c[2], &c[3], nullptr, false);
     row.setTarget5 (&c[4]);
-    Changes changes;
+    ColourChanges changes;
     row.changeCallback = &changes;
 
     c[0] = SxPixel (255, 9, 9, 9); // changed under the row: shown again after the pick
@@ -123,7 +123,7 @@ TEST_F (HeadlessExtrasTest, TheSevenButtonRowShowsTheListOpaqueOnceAndReportsThe
     row->update();
     EXPECT_EQ (row->buttons[0]->colour, juce::Colour (0, 0, 0));
 
-    Changes changes;
+    ColourChanges changes;
     row->buttonClicked (row->buttons[3]); // no owner yet: nothing
     row->changeCallback = &changes;
     row->buttons[3]->triggerClick();

@@ -19,9 +19,9 @@ struct EllipseClient : SxEllipseToolCallback
 // Zoom 2, pan (100, 50): one selected ellipse at (100, 100) with radii 40 x 20
 // shows its centre at view (300, 250), its handles at top (300, 210), right
 // (380, 250), bottom (300, 290) and left (220, 250).
-struct Fixture
+struct EllipseFixture
 {
-    Fixture()
+    EllipseFixture()
     {
         canvas.zoomTwo();
         tool.callback = &client;
@@ -57,7 +57,7 @@ TEST (EllipseTool, PressPicksTheNearestHandleWithTiesInHandleOrder)
     };
     for (auto& c : cases)
     {
-        Fixture f;
+        EllipseFixture f;
         f.tool.pressAt (c.x, c.y);
         EXPECT_EQ (f.tool.editMode, c.mode) << c.x << ", " << c.y;
         EXPECT_TRUE (f.tool.pressActive);
@@ -66,7 +66,7 @@ TEST (EllipseTool, PressPicksTheNearestHandleWithTiesInHandleOrder)
 
 TEST (EllipseTool, HandleDragsResizeAndTurnAboveTheLowerLimit)
 {
-    Fixture f;
+    EllipseFixture f;
     f.tool.pressAt (300, 212);
     f.tool.dragTo (300, 240, false); // 5 document pixels from the centre: radius kept
     EXPECT_EQ (f.first().radii.y, 20.0f);
@@ -80,7 +80,7 @@ TEST (EllipseTool, HandleDragsResizeAndTurnAboveTheLowerLimit)
     EXPECT_EQ (f.client.changes, 1);
     EXPECT_FALSE (f.tool.overlayHidden);
 
-    Fixture g; // the right handle dragged straight below the centre: pi/2 - atan2(0, 100) = pi/2
+    EllipseFixture g; // the right handle dragged straight below the centre: pi/2 - atan2(0, 100) = pi/2
     g.tool.pressAt (380, 250);
     g.tool.dragTo (300, 250 + 100, false);
     EXPECT_EQ (g.first().radii.x, 50.0f);
@@ -89,7 +89,7 @@ TEST (EllipseTool, HandleDragsResizeAndTurnAboveTheLowerLimit)
 
 TEST (EllipseTool, MovingAndAnEditThatEndsWhereItBegan)
 {
-    Fixture f;
+    EllipseFixture f;
     f.tool.pressAt (345, 250); // body, offset (-22.5, 0) from the centre
     f.tool.dragTo (445, 350, false);
     EXPECT_EQ (f.first().centre, SxFloatPoint (150.0f, 150.0f));
@@ -101,7 +101,7 @@ TEST (EllipseTool, MovingAndAnEditThatEndsWhereItBegan)
 
 TEST (EllipseTool, ClicksSelectOthersAndToggleTheOverlay)
 {
-    Fixture f;
+    EllipseFixture f;
     SxEllipseMask other (SxFloatPoint (300.0f, 200.0f), SxFloatPoint (30.0f, 30.0f), 0.0, 0.0f);
     f.tool.addEllipse (other);
     EXPECT_TRUE (other.selected);
@@ -133,7 +133,7 @@ TEST (EllipseTool, ClicksSelectOthersAndToggleTheOverlay)
 
 TEST (EllipseTool, ListLimitsAndDeletion)
 {
-    Fixture f;
+    EllipseFixture f;
     for (int i = 0; i < 5; ++i)
     {
         SxEllipseMask e (SxFloatPoint (10.0f * (float) i, 10.0f), SxFloatPoint (5.0f, 5.0f), 0.0, 0.0f);

@@ -11,7 +11,7 @@ using namespace lumetra::test;
 
 namespace
 {
-struct Changes : SxControlChangedCallback
+struct OffsetChanges : SxControlChangedCallback
 {
     int count = 0;
     juce::Component* last = nullptr;
@@ -48,7 +48,7 @@ protected:
 
     std::unique_ptr<SxOffsetControl> pad;
     float angle = 123.0f, distance = 123.0f;
-    Changes changes;
+    OffsetChanges changes;
 };
 } // namespace
 
@@ -192,7 +192,7 @@ class OffsetPadWindowTest : public WindowExtrasTest
 TEST_F (OffsetPadWindowTest, ADragOnTheRimShowsTheDirectionInABubbleOnTheDesktop)
 {
     float angle = 0.0f, distance = 0.0f;
-    Changes changes;
+    OffsetChanges changes;
     auto* pad = new SxOffsetControl ("pad");
     host.addAndMakeVisible (pad);
     pad->setBounds (100, 100, 100, 100);

@@ -20,9 +20,9 @@ struct SegmentClient : SxSegmentToolCallback
 // Zoom 2, pan (100, 50): segments from (100, 100) to (200, 100) and from
 // (100, 200) to (200, 200); the first is selected and shows its ends at view
 // (300, 250) and (500, 250), its midpoint at (400, 250).
-struct Fixture
+struct SegmentFixture
 {
-    Fixture()
+    SegmentFixture()
     {
         canvas.zoomTwo();
         client.list = { SxSegment ({ 100.0f, 100.0f }, { 200.0f, 100.0f }), SxSegment ({ 100.0f, 200.0f }, { 200.0f, 200.0f }) };
@@ -56,12 +56,12 @@ TEST (SegmentTool, GrabDistancesAtZoomTwo)
     };
     for (auto& c : cases)
     {
-        Fixture f;
+        SegmentFixture f;
         f.tool.pressAt (c.x, c.y);
         EXPECT_EQ (f.tool.editMode, c.mode) << c.x << ", " << c.y;
     }
 
-    Fixture f; // both ends within reach: the first end wins
+    SegmentFixture f; // both ends within reach: the first end wins
     f.client.list = { SxSegment ({ 100.0f, 100.0f }, { 105.0f, 100.0f }) };
     f.tool.pressAt (305, 250);
     EXPECT_EQ (f.tool.editMode, 0);
@@ -69,7 +69,7 @@ TEST (SegmentTool, GrabDistancesAtZoomTwo)
 
 TEST (SegmentTool, DraggingEndsAndBodyIsReported)
 {
-    Fixture f;
+    SegmentFixture f;
     f.tool.pressAt (320, 250);
     f.tool.dragTo (320, 290);
     EXPECT_TRUE (f.tool.dragStarted);
@@ -96,7 +96,7 @@ TEST (SegmentTool, DraggingEndsAndBodyIsReported)
 
 TEST (SegmentTool, DragsOnEmptyCanvasDrawNewSegmentsBeyondTenPixels)
 {
-    Fixture f;
+    SegmentFixture f;
     f.tool.pressAt (300, 650); // document (100, 300)
     f.tool.dragTo (320, 650);  // 10 document pixels: nothing yet
     EXPECT_EQ (f.client.list.size(), 2u);
@@ -113,7 +113,7 @@ TEST (SegmentTool, DragsOnEmptyCanvasDrawNewSegmentsBeyondTenPixels)
 
 TEST (SegmentTool, ClicksOnEmptyCanvasLockAndUnlockEditing)
 {
-    Fixture f;
+    SegmentFixture f;
     f.tool.pressAt (900, 750);
     f.tool.releaseAt (900, 750);
     EXPECT_TRUE (f.tool.editingLocked);
@@ -132,7 +132,7 @@ TEST (SegmentTool, ClicksOnEmptyCanvasLockAndUnlockEditing)
 
 TEST (SegmentTool, CloseButtonAndKeysDeleteAndSelectTheLast)
 {
-    Fixture f;
+    SegmentFixture f;
     f.client.list.push_back (SxSegment ({ 10.0f, 10.0f }, { 50.0f, 10.0f }));
     f.tool.pressAt (400, 222);
     f.tool.releaseAt (400, 222);
@@ -156,7 +156,7 @@ TEST (SegmentTool, CloseButtonAndKeysDeleteAndSelectTheLast)
 
 TEST (SegmentTool, AddSegmentSelectsItAndWithoutAClientNothingHappens)
 {
-    Fixture f;
+    SegmentFixture f;
     f.tool.addSegment ({ 1.0f, 2.0f }, { 30.0f, 40.0f });
     EXPECT_EQ (f.tool.selectedIndex, 2);
     EXPECT_EQ (f.client.changes, (std::vector<int> { 2 }));

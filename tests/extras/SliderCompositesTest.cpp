@@ -19,7 +19,7 @@ struct Picks : SxColorPickerCallback
     void colourPicked (SxColorPicker* picker, SxPixel) override { pickers.add (picker); }
 };
 
-struct Changes : SxControlChangedCallback
+struct SliderChanges : SxControlChangedCallback
 {
     juce::Array<juce::Component*> controls;
     void controlChanged (juce::Component* c) override { controls.add (c); }
@@ -200,7 +200,7 @@ TEST_F (HeadlessExtrasTest, TheSliderButtonRowTellsItsOwnerTheButton)
     EXPECT_EQ (row->button->getName(), "sizeButton");
 
     row->buttonClicked (row->button); // no owner: nothing
-    Changes changes;
+    SliderChanges changes;
     row->changeCallback = &changes;
     row->buttonClicked (row->button);
     EXPECT_EQ (changes.controls, juce::Array<juce::Component*> { row->button });
@@ -257,7 +257,7 @@ TEST_F (HeadlessExtrasTest, TheHueSliderDrawsItsRampInsideAndItsTrianglesAtTheVa
 
     // The look-and-feel is let go of before it goes (a JUCE assertion otherwise).
     delete hue;
-    Changes changes;
+    SliderChanges changes;
     SxHueSelectionSlider other ("hue", nullptr, "Hue");
     juce::TextButton attached;
     other.buttonClicked (&attached); // no owner: nothing
@@ -282,7 +282,7 @@ TEST_F (HeadlessExtrasTest, SwatchAndChipRowsReportAndRouteTheirColours)
     EXPECT_EQ (bw->blackButton->getBounds(), juce::Rectangle<int> (255, 12, 44, 23));
     EXPECT_EQ (bw->whiteButton->getName(), "strengthwhite");
     EXPECT_EQ (bw->blackButton->frameColour, juce::Colours::white);
-    Changes changes;
+    SliderChanges changes;
     bw->buttonClicked (bw->blackButton);
     bw->changeCallback = &changes;
     bw->buttonClicked (bw->blackButton);

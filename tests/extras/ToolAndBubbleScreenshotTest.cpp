@@ -50,20 +50,20 @@ SxRef<SxImageRgbaBytes> makePhoto (int width, int height)
     return sxMakeRef<SxImageRgbaBytes> (image);
 }
 
-struct EllipseClient : SxEllipseToolCallback
+struct ShotEllipseClient : SxEllipseToolCallback
 {
     std::vector<SxEllipseMask>& getEllipses() override { return list; }
     std::vector<SxEllipseMask> list;
 };
 
-struct SegmentClient : SxSegmentToolCallback
+struct ShotSegmentClient : SxSegmentToolCallback
 {
     std::vector<SxSegment>& getSegments() override { return list; }
     std::vector<SxSegment> list;
 };
 
 // Keeps the line's points and draws them as the line so far.
-struct LineClient : SxBrushLineToolCallback
+struct ShotLineClient : SxBrushLineToolCallback
 {
     void lineSegmentAdded (SxTool*, SxFloatPoint p, SxFloatPoint, SxBrush&, bool) override { points.push_back (p); }
     void paintLineOverlay (SxTool*, juce::Graphics& g, GenericAppDocument& canvas, const SxFloatRect&) override
@@ -162,7 +162,7 @@ TEST_F (Screenshots, ToolOverlaysOnAPhoto)
 
     // Ellipses: one selected with its handles, one not.
     auto* ellipseCanvas = addCanvas (host, { 10, 40, 480, 420 }, *photo);
-    EllipseClient ellipses;
+    ShotEllipseClient ellipses;
     SxEllipseTool ellipseTool ("ellipse", {}, {}, {});
     ellipseTool.callback = &ellipses;
     ellipseTool.canvas = ellipseCanvas;
@@ -176,7 +176,7 @@ TEST_F (Screenshots, ToolOverlaysOnAPhoto)
 
     // Segments: the first selected, with its close button.
     auto* segmentCanvas = addCanvas (host, { 510, 40, 480, 420 }, *photo);
-    SegmentClient segments;
+    ShotSegmentClient segments;
     segments.list = { SxSegment ({ 60.0f, 250.0f }, { 300.0f, 120.0f }), SxSegment ({ 120.0f, 300.0f }, { 400.0f, 290.0f }) };
     for (auto& s : segments.list)
         s.computeDirection();
@@ -189,7 +189,7 @@ TEST_F (Screenshots, ToolOverlaysOnAPhoto)
 
     // A brush line being drawn, the brush outline at its end.
     auto* lineCanvas = addCanvas (host, { 1010, 40, 480, 420 }, *photo);
-    LineClient line;
+    ShotLineClient line;
     SxBrushLineTool lineTool ("line", {}, {}, {}, false);
     lineTool.lineCallback = &line;
     lineTool.canvas = lineCanvas;

@@ -15,9 +15,9 @@ juce::Image square (int size, juce::Colour colour)
     return image;
 }
 
-struct Fixture
+struct LayoutFixture
 {
-    Fixture()
+    LayoutFixture()
     {
         controller.setBounds (0, 0, 400, 30);
         for (int i = 0; i < 2; ++i)
@@ -41,7 +41,7 @@ struct Fixture
 
 TEST (ToolLayoutController, ButtonsDividerAndOptionsArePlacedInARowCentred)
 {
-    Fixture f;
+    LayoutFixture f;
     f.controller.buildLayout();
 
     auto& buttons = f.controller.getToolButtons();
@@ -85,7 +85,7 @@ TEST (ToolLayoutController, ButtonsDividerAndOptionsArePlacedInARowCentred)
 
 TEST (ToolLayoutController, ClicksToggleTheCurrentToolAndSwitchToOthers)
 {
-    Fixture f;
+    LayoutFixture f;
     f.controller.buildLayout();
     auto buttons = f.controller.getToolButtons();
     auto* area = f.controller.getCurrentToolComponent();
@@ -118,7 +118,7 @@ TEST (ToolLayoutController, RebuildingAndDestroyingDeleteEveryOptionsComponentOn
 {
     juce::Component::SafePointer<juce::Component> shown, hidden;
     {
-        Fixture f;
+        LayoutFixture f;
         f.controller.selectEntry (f.controller.getEntries()[1].get()); // before the layout: only recorded
         EXPECT_TRUE (f.host.activations.isEmpty());
         f.controller.buildLayout();

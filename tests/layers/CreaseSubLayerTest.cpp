@@ -56,7 +56,7 @@ public:
     int changes = 0;
 };
 
-juce::StringArray keysOf (const SxPropertySet& set)
+juce::StringArray creaseKeysOf (const SxPropertySet& set)
 {
     return pairsOf (set).getAllKeys();
 }
@@ -64,7 +64,7 @@ juce::StringArray keysOf (const SxPropertySet& set)
 // The keys of a nested set without the picture counts its XML form carries.
 juce::StringArray valueKeysOf (const SxPropertySet& set)
 {
-    auto keys = keysOf (set);
+    auto keys = creaseKeysOf (set);
     keys.removeString ("propertyImageCount");
     keys.removeString ("propertyAlphaImageCount");
     return keys;
@@ -113,7 +113,7 @@ struct RenderResult
 
 // A sheet of off-white squared paper with a faint gradient: the grid shows
 // the warp.
-SxRef<SxImageRgbaBytes> makePaper()
+SxRef<SxImageRgbaBytes> squaredPaper()
 {
     auto paper = SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (96, 64));
     for (int y = 0; y < 64; ++y)
@@ -126,7 +126,7 @@ SxRef<SxImageRgbaBytes> makePaper()
 
 RenderResult renderFixture (const CreaseSubLayer& source, bool lit, bool fullQuality)
 {
-    auto photo = makePaper();
+    auto photo = squaredPaper();
     auto layer = CreaseSubLayer::createForRender (source.seed);
     layer->perspective = source.perspective;
     layer->paperTextureFileName = source.paperTextureFileName;
@@ -302,7 +302,7 @@ TEST (CreaseSubLayer, StoredKeysInOrder)
                                        "paperTextureFileName", "paperTextureStrength", "manualSegments.size",
                                        "segment0", "segment1", "manualSegmentData.size", "segmentData0",
                                        "segmentData1" };
-    EXPECT_EQ (keysOf (set), expected);
+    EXPECT_EQ (creaseKeysOf (set), expected);
     EXPECT_EQ (set.getValue ("manualSegments.size"), "2");
     EXPECT_EQ (set.getValue ("perspective"), "0.5");
     EXPECT_EQ (set.getValue ("seed"), "0.37");
@@ -323,7 +323,7 @@ TEST (CreaseSubLayer, StoredKeysInOrder)
     // The in-memory form holds the same keys.
     SxPropertySet memory;
     layer->saveToPropertySet (memory, LayerSaveOptions::memory());
-    EXPECT_EQ (keysOf (memory), expected);
+    EXPECT_EQ (creaseKeysOf (memory), expected);
 }
 
 TEST (CreaseSubLayer, RoundTripKeepsLinesAtTheSameRelativePlaces)
@@ -690,7 +690,7 @@ TEST (CreaseSubLayerRender, WithoutLinesOnlyTheMaterialActs)
     layer->segments.clear();
     layer->creaseData.clear();
 
-    const auto photo = makePaper();
+    const auto photo = squaredPaper();
     const auto lit = renderFixture (*layer, true, false);
     EXPECT_EQ (lit.heights, std::vector<float> (96 * 64, 0.0f));
     EXPECT_NE (lumetra::test::bytesOf (*lit.picture), lumetra::test::bytesOf (*photo)) << "lit through the material";
@@ -706,7 +706,7 @@ TEST (CreaseSubLayerRender, AMapOfAnotherSizeChangesNothing)
 {
     useProgramResources();
     auto layer = twoCreases();
-    auto paper = makePaper();
+    auto paper = squaredPaper();
     const auto before = lumetra::test::bytesOf (*paper);
 
     LayerRenderParams params;

@@ -15,11 +15,6 @@ using namespace papertest;
 
 namespace
 {
-juce::StringArray keysOf (const juce::PropertySet& set)
-{
-    return const_cast<juce::PropertySet&> (set).getAllProperties().getAllKeys();
-}
-
 juce::StringArray expectedKeys (bool withUndoKey)
 {
     juce::StringArray keys { "layerName", "layerOpacity", "visible", "enableShadows", "seed", "curl", "wrinkle",

@@ -150,6 +150,12 @@ struct PaperDocument : PhotoDocument
     }
 };
 
+// The keys of a set, in their stored order.
+inline juce::StringArray keysOf (const juce::PropertySet& set)
+{
+    return const_cast<juce::PropertySet&> (set).getAllProperties().getAllKeys();
+}
+
 inline bool samePixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
 {
     return a.width == b.width && a.height == b.height

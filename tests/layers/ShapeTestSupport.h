@@ -139,11 +139,6 @@ struct ShapeDocument : PaperDocument
     }
 };
 
-inline juce::StringArray keysOf (const juce::PropertySet& set)
-{
-    return const_cast<juce::PropertySet&> (set).getAllProperties().getAllKeys();
-}
-
 inline bool allTransparent (const SxImageRgbaBytes& p)
 {
     for (int y = 0; y < p.height; ++y)

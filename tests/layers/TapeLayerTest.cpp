@@ -12,11 +12,6 @@ using papertest::ProcessorCount;
 
 namespace
 {
-juce::StringArray keysOf (const juce::PropertySet& set)
-{
-    return const_cast<juce::PropertySet&> (set).getAllProperties().getAllKeys();
-}
-
 // A strip across the middle of the document with a cut and a restore path.
 TapeEffect& furnishedTape (TapeDocument& doc, int style = 1)
 {
@@ -377,18 +372,18 @@ TEST (TapeLayer, NewStripResetAndIdentity)
 {
     {
         SCOPED_TRACE ("a new strip lies in the middle half of the document");
-        ScriptedDraws draws;
+        tapetest::ScriptedDraws draws;
         TapeDocument doc (200, 100);
         TapeEffect tape;
         draws.next() = 0;
         tape.placeNewStrip (doc.main.getPreview().get());
         EXPECT_EQ (draws.count(), 5);
         const auto& item = tape.getTapeItem();
-        EXPECT_EQ (item.center.x, ScriptedDraws::value (0) * 200.0f * 0.5f + 50.0f);
-        EXPECT_EQ (item.center.y, ScriptedDraws::value (1) * 100.0f * 0.5f + 25.0f);
-        EXPECT_EQ ((float) item.orientation, ScriptedDraws::value (2) * 2.5f - 1.25f);
-        EXPECT_EQ (item.scale.x, ScriptedDraws::value (3) * 150.0f + 300.0f);
-        EXPECT_EQ (item.scale.y, ScriptedDraws::value (4) * 25.0f + 55.0f);
+        EXPECT_EQ (item.center.x, tapetest::ScriptedDraws::value (0) * 200.0f * 0.5f + 50.0f);
+        EXPECT_EQ (item.center.y, tapetest::ScriptedDraws::value (1) * 100.0f * 0.5f + 25.0f);
+        EXPECT_EQ ((float) item.orientation, tapetest::ScriptedDraws::value (2) * 2.5f - 1.25f);
+        EXPECT_EQ (item.scale.x, tapetest::ScriptedDraws::value (3) * 150.0f + 300.0f);
+        EXPECT_EQ (item.scale.y, tapetest::ScriptedDraws::value (4) * 25.0f + 55.0f);
 
         tape.placeNewStrip (nullptr);
         EXPECT_EQ (item.center, SxFloatPoint (350, 350));

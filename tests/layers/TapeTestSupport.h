@@ -13,6 +13,7 @@ namespace tapetest
 {
 using papertest::ellipsePath;
 using papertest::makeGradient;
+using papertest::keysOf;
 using papertest::samePixels;
 
 // Replaces the tape's random draws by a known sequence while it lives.

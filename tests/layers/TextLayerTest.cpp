@@ -34,7 +34,7 @@ bool anyAlpha (const SxImageRgbaBytes& p)
     return false;
 }
 
-juce::StringArray keysOf (const juce::PropertySet& set) { return pairsOf (set).getAllKeys(); }
+juce::StringArray storedKeysOf (const juce::PropertySet& set) { return pairsOf (set).getAllKeys(); }
 } // namespace
 
 TEST (TextLayer, IdentityAndPrototype)
@@ -495,7 +495,7 @@ TEST (TextLayerStorage, RoundTripsInBothForms)
 
         SxPropertySet set;
         layer.saveToPropertySet (set, options);
-        const auto keys = keysOf (set);
+        const auto keys = storedKeysOf (set);
         EXPECT_EQ (keys[keys.size() - 1], "smallPlacement");
         ASSERT_TRUE (holdsXml (set, "smallPlacement"));
 

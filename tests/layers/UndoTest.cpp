@@ -132,7 +132,7 @@ SxRef<SxImageRgbaBytes> filled (int width, int height, uint8_t red)
     return p;
 }
 
-bool samePixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
+bool undoSamePixels (const SxImageRgbaBytes& a, const SxImageRgbaBytes& b)
 {
     return a.width == b.width && a.height == b.height
            && std::memcmp (a.data, b.data, (size_t) a.width * (size_t) a.height * sizeof (SxPixel)) == 0;
@@ -150,7 +150,7 @@ TEST (UndoImageCache, KeepsItsOwnCopyAndHandsOutNewOnes)
     photo->data[0].r = 99;
     auto first = cache.findUndoImage ("holiday.jpg");
     ASSERT_NE (first, nullptr);
-    EXPECT_TRUE (samePixels (*first, *kept));
+    EXPECT_TRUE (undoSamePixels (*first, *kept));
     EXPECT_NE (first.get(), photo.get());
 
     // Each reader gets its own copy.
@@ -158,7 +158,7 @@ TEST (UndoImageCache, KeepsItsOwnCopyAndHandsOutNewOnes)
     auto second = cache.findUndoImage ("holiday.jpg");
     ASSERT_NE (second, nullptr);
     EXPECT_NE (second.get(), first.get());
-    EXPECT_TRUE (samePixels (*second, *kept));
+    EXPECT_TRUE (undoSamePixels (*second, *kept));
 
     // A key already present keeps its entry unchanged.
     auto other = filled (3, 3, 200);

@@ -25,7 +25,7 @@ struct CountingMain : Document
     int changes = 0;
 };
 
-struct Host : LayerControlsHost
+struct CreaseHost : LayerControlsHost
 {
     GenericAppDocument* getDocumentCanvas() override { return canvas; }
     juce::Array<SxTool*> getGlobalTools() override { return {}; }
@@ -50,7 +50,7 @@ struct CreasePanelFixture : ::testing::Test
     CountingMain main;
     CreaseSubLayer layer;
     TestCanvas canvas;
-    Host host;
+    CreaseHost host;
     CreaseControls controls { layer, host };
 };
 

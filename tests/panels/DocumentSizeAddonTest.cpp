@@ -63,7 +63,7 @@ protected:
 
     PanelPictures pictures;
     RecordingHost host;
-    ManualClock clock;
+    lumetra::test::ManualClock clock;
     SxComponent strip { "subToolInsideControlComponent" };
     RecordingOwner owner;
     DocumentSizeAddon addon { owner };

@@ -15,9 +15,9 @@ using namespace shapecontrolstest;
 namespace
 {
 // A document with one object layer ("Ribbon Natural") and its controls.
-struct Fixture
+struct ObjectFixture
 {
-    Fixture()
+    ObjectFixture()
     {
         main.setPreview (SxRef<SxImageRgbaBytes>::adopt (new SxImageRgbaBytes (200, 100)));
         main.startPhotoLayer (main.getPreview());
@@ -42,7 +42,7 @@ struct Fixture
 
 TEST (ObjectControls, PanelAndSliders)
 {
-    Fixture f;
+    ObjectFixture f;
     ASSERT_NE (dynamic_cast<ObjectControls*> (f.controls.get()), nullptr);
     auto& controls = f.objectControls();
     EXPECT_EQ (controls.createTools(), 0);
@@ -76,7 +76,7 @@ TEST (ObjectControls, PanelAndSliders)
 
 TEST (ObjectControls, PicturePicksAndTheOwnPhoto)
 {
-    Fixture f;
+    ObjectFixture f;
     auto& controls = f.objectControls();
     controls.createControls();
     auto* list = controls.getObjectList();
@@ -127,7 +127,7 @@ TEST (ObjectControls, TheOwnPhotoIsFittedIntoTheHostsPlacedPictureBox)
     };
     for (const auto& c : cases)
     {
-        Fixture f;
+        ObjectFixture f;
         SmallBoxHost host;
         host.box = c.box;
         ObjectControls controls (*f.object, host);
@@ -168,7 +168,7 @@ struct NotingAddon : AddonCallback
 
 TEST (ObjectControls, BuildingRefreshingAndDroppingTheControlsReachEveryAddonInOrder)
 {
-    Fixture f;
+    ObjectFixture f;
     juce::StringArray log;
     new NotingAddon (*f.object, "A", log); // the layer owns its add-ons
     auto* second = new NotingAddon (*f.object, "B", log);

@@ -288,7 +288,7 @@ TEST_F (PresetListTest, ResizingCentresBelowTheFullWidth)
 //==============================================================================
 // Previews: a same-named picture wins; else the JPEG of a "VER3" file from
 // its offset; anything else gives an empty tile (and never a crash).
-enum class Fixture
+enum class ImageListFixture
 {
     sideCarAndEmbedded,
     sideCarOtherCase,
@@ -306,7 +306,7 @@ enum class Fixture
 struct PreviewCase
 {
     const char* name;
-    Fixture fixture;
+    ImageListFixture fixture;
     bool hasPicture;
     Tint tint;
 };
@@ -335,23 +335,23 @@ TEST_P (PresetPreviewsTest, ChoosesThePicture)
 
     switch (c.fixture)
     {
-        case Fixture::sideCarAndEmbedded:
+        case ImageListFixture::sideCarAndEmbedded:
             writeVer3Preset (folder, "P.pre", Tint::green);
             writeBytes (folder, "P.jpg", jpegBytes (Tint::red));
             break;
-        case Fixture::sideCarOtherCase:
+        case ImageListFixture::sideCarOtherCase:
             writeVer3Preset (folder, "P.pre", Tint::green);
             writeBytes (folder, "p.JPG", jpegBytes (Tint::red));
             break;
-        case Fixture::embeddedOnly: writeVer3Preset (folder, "P.pre", Tint::green); break;
-        case Fixture::ver2NoPicture: writeText (folder, "P.pre", juce::String ("VER2") + juce::String::repeatedString ("x", 20)); break;
-        case Fixture::offsetPastEnd: writeBytes (folder, "P.pre", ver3WithOffset (100000, jpeg)); break;
-        case Fixture::offsetNegative: writeBytes (folder, "P.pre", ver3WithOffset (-16, jpeg)); break;
-        case Fixture::offsetAtEnd: writeBytes (folder, "P.pre", ver3WithOffset (16 + (int) jpeg.getSize(), jpeg)); break;
-        case Fixture::offsetIntoGarbage: writeBytes (folder, "P.pre", ver3WithOffset (2, jpeg)); break;
-        case Fixture::shortFile: writeText (folder, "P.pre", "VER"); break;
-        case Fixture::emptyFile: writeText (folder, "P.pre", ""); break;
-        case Fixture::garbageSideCar:
+        case ImageListFixture::embeddedOnly: writeVer3Preset (folder, "P.pre", Tint::green); break;
+        case ImageListFixture::ver2NoPicture: writeText (folder, "P.pre", juce::String ("VER2") + juce::String::repeatedString ("x", 20)); break;
+        case ImageListFixture::offsetPastEnd: writeBytes (folder, "P.pre", ver3WithOffset (100000, jpeg)); break;
+        case ImageListFixture::offsetNegative: writeBytes (folder, "P.pre", ver3WithOffset (-16, jpeg)); break;
+        case ImageListFixture::offsetAtEnd: writeBytes (folder, "P.pre", ver3WithOffset (16 + (int) jpeg.getSize(), jpeg)); break;
+        case ImageListFixture::offsetIntoGarbage: writeBytes (folder, "P.pre", ver3WithOffset (2, jpeg)); break;
+        case ImageListFixture::shortFile: writeText (folder, "P.pre", "VER"); break;
+        case ImageListFixture::emptyFile: writeText (folder, "P.pre", ""); break;
+        case ImageListFixture::garbageSideCar:
             writeBytes (folder, "P.pre", ver3WithOffset (16, jpeg));
             writeText (folder, "P.jpg", "not a picture at all");
             break;
@@ -374,17 +374,17 @@ TEST_P (PresetPreviewsTest, ChoosesThePicture)
 }
 
 const PreviewCase previewCases[] = {
-    { "sideCarWins", Fixture::sideCarAndEmbedded, true, Tint::red },
-    { "sideCarAnyCase", Fixture::sideCarOtherCase, true, Tint::red },
-    { "embedded", Fixture::embeddedOnly, true, Tint::green },
-    { "ver2WithoutPicture", Fixture::ver2NoPicture, false, Tint::red },
-    { "offsetPastEnd", Fixture::offsetPastEnd, false, Tint::red },
-    { "offsetNegative", Fixture::offsetNegative, false, Tint::red },
-    { "offsetAtEnd", Fixture::offsetAtEnd, false, Tint::red },
-    { "offsetIntoGarbage", Fixture::offsetIntoGarbage, false, Tint::red },
-    { "shortFile", Fixture::shortFile, false, Tint::red },
-    { "emptyFile", Fixture::emptyFile, false, Tint::red },
-    { "damagedSideCarFallsBack", Fixture::garbageSideCar, true, Tint::blue },
+    { "sideCarWins", ImageListFixture::sideCarAndEmbedded, true, Tint::red },
+    { "sideCarAnyCase", ImageListFixture::sideCarOtherCase, true, Tint::red },
+    { "embedded", ImageListFixture::embeddedOnly, true, Tint::green },
+    { "ver2WithoutPicture", ImageListFixture::ver2NoPicture, false, Tint::red },
+    { "offsetPastEnd", ImageListFixture::offsetPastEnd, false, Tint::red },
+    { "offsetNegative", ImageListFixture::offsetNegative, false, Tint::red },
+    { "offsetAtEnd", ImageListFixture::offsetAtEnd, false, Tint::red },
+    { "offsetIntoGarbage", ImageListFixture::offsetIntoGarbage, false, Tint::red },
+    { "shortFile", ImageListFixture::shortFile, false, Tint::red },
+    { "emptyFile", ImageListFixture::emptyFile, false, Tint::red },
+    { "damagedSideCarFallsBack", ImageListFixture::garbageSideCar, true, Tint::blue },
 };
 
 INSTANTIATE_TEST_SUITE_P (Table, PresetPreviewsTest, ::testing::ValuesIn (previewCases),

@@ -19,7 +19,7 @@
 
 namespace
 {
-struct Host : LayerControlsHost
+struct TapeHost : LayerControlsHost
 {
     GenericAppDocument* getDocumentCanvas() override { return nullptr; }
     juce::Array<SxTool*> getGlobalTools() override { return {}; }
@@ -37,9 +37,9 @@ struct Main : Document
 };
 
 // A tape layer in a stack over a 200 x 100 photo, with its controls built.
-struct Fixture
+struct TapeFixture
 {
-    Fixture()
+    TapeFixture()
     {
         main.setPreview (sxMakeRef<SxImageRgbaBytes> (200, 100));
         main.startPhotoLayer (main.getPreview());
@@ -64,7 +64,7 @@ struct Fixture
     }
 
     Main main;
-    Host host;
+    TapeHost host;
     LayerManager& manager = main.getLayerManager();
     TapeEffect* tape = nullptr;
     std::unique_ptr<LayerControls> controls;
@@ -73,7 +73,7 @@ struct Fixture
 
 TEST (TapeControls, FoundByClassNameWithOnePage)
 {
-    Fixture f;
+    TapeFixture f;
     auto* controls = dynamic_cast<TapeControls*> (f.controls.get());
     ASSERT_NE (controls, nullptr);
     EXPECT_EQ (&controls->getTape(), f.tape);
@@ -89,7 +89,7 @@ TEST (TapeControls, FoundByClassNameWithOnePage)
 
 TEST (TapeControls, ControlsShowAndWriteTheLayer)
 {
-    Fixture f;
+    TapeFixture f;
     f.tape->tapeStyle = 2;
     f.tape->serration = 0.3f;
     f.controls->updateControls();
@@ -117,22 +117,22 @@ TEST (TapeControls, Buttons)
     struct Case
     {
         const char* button;
-        std::function<void (Fixture&)> check;
+        std::function<void (TapeFixture&)> check;
     };
     const Case cases[] = {
-        { "resetToolButton", [] (Fixture& f) { EXPECT_TRUE (f.tape->pointMasks.empty()); } },
+        { "resetToolButton", [] (TapeFixture& f) { EXPECT_TRUE (f.tape->pointMasks.empty()); } },
         { "removeLightButton",
-          [] (Fixture& f) {
+          [] (TapeFixture& f) {
               ASSERT_EQ (f.tape->getShading().lights.size(), 1);
               EXPECT_TRUE (f.tape->getShading().lights[0]->selected);
           } },
-        { "resetLightsButton", [] (Fixture& f) { EXPECT_EQ (f.tape->pointMasks.size(), 1u); } }, // an undo step only
+        { "resetLightsButton", [] (TapeFixture& f) { EXPECT_EQ (f.tape->pointMasks.size(), 1u); } }, // an undo step only
     };
 
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.button);
-        Fixture f;
+        TapeFixture f;
         f.tape->addCutPath ({ { 10, 10 }, { 60, 10 }, { 60, 60 } });
         f.tape->getShading().addLight (new SxLight());
         juce::TextButton button (c.button);

@@ -17,7 +17,7 @@
 
 namespace
 {
-struct Host : LayerControlsHost
+struct TextHost : LayerControlsHost
 {
     juce::Array<SxTool*> getGlobalTools() override { return {}; }
     SxTool* getPanTool() override { return nullptr; }
@@ -37,7 +37,7 @@ struct Panel
     }
 
     RipTextLayer layer;
-    Host host;
+    TextHost host;
     RipTextControls controls { layer, host };
 };
 } // namespace
@@ -218,7 +218,7 @@ TEST (TextControls, RegisteredByClassName)
 {
     registerTextControls();
     RipTextLayer layer;
-    Host host;
+    TextHost host;
     auto controls = LayerControlsRegistry::create (layer, host);
     EXPECT_NE (dynamic_cast<RipTextControls*> (controls.get()), nullptr);
 }
@@ -232,7 +232,7 @@ TEST (TextControls, TheTextBoxShowsHebrewItsFontLacksRightToLeft)
     layer.getTextItem().text = juce::String::charToString (0x05e9) + juce::String::charToString (0x05d5);
     layer.getTextItem().currentSelectedFont = SxRipTextItem::findFontPosition ("DejaVu Sans Mono");
     ASSERT_GT (layer.getTextItem().currentSelectedFont, 0) << "DejaVu fonts are missing";
-    Host host;
+    TextHost host;
     RipTextControls controls (layer, host);
     controls.createControls();
     auto* editor = controls.getTextEditor();
