@@ -11,6 +11,7 @@
 //   can draw it, otherwise in the interface's font.
 
 #include "ProductOnTheDesktop.h"
+#include "WhileModal.h"
 #include "tests/support/ProgramLauncher.h"
 
 #include "app/GenericApplication.h"
@@ -65,20 +66,6 @@ struct ProgramWindow
 
     const juce::File photo;
     Desk desk { Desk::Holder::programWindow };
-};
-
-// Runs `step` on the message thread every 20 ms while the test waits in a
-// modal loop (a file dialog's), until it returns true.
-struct WhileModal : juce::Timer
-{
-    explicit WhileModal (std::function<bool()> s) : step (std::move (s)) { startTimer (20); }
-    ~WhileModal() override { stopTimer(); }
-    void timerCallback() override
-    {
-        if (step())
-            stopTimer();
-    }
-    std::function<bool()> step;
 };
 
 // The pointer moved over the window to a place on the screen as a hand

@@ -9,6 +9,7 @@
 // counts: the dialog went to the corner.
 
 #include "StandInWindowManager.h"
+#include "WhileModal.h"
 
 #include "platform/gui/FileDialogs.h"
 #include "platform/gui/XEventDispatch.h"
@@ -19,20 +20,6 @@
 
 namespace
 {
-// Runs `step` on the message thread every 20 ms while the test waits in the
-// dialog's modal loop, until it returns true.
-struct WhileModal : juce::Timer
-{
-    explicit WhileModal (std::function<bool()> s) : step (std::move (s)) { startTimer (20); }
-    ~WhileModal() override { stopTimer(); }
-    void timerCallback() override
-    {
-        if (step())
-            stopTimer();
-    }
-    std::function<bool()> step;
-};
-
 TEST (FileDialogPlace, StandsWhereItWasPutAfterTheWindowManagerFramedItInTheCorner)
 {
     if (juce::FileChooser::isPlatformDialogAvailable())
