@@ -326,7 +326,9 @@ void GenericAppComponent::timerCallback (int timerId)
             break;
 
         case timerFocusCanvas:
-            if (canvas != nullptr && canvas->isShowing())
+            // Not from a notice or an overlay that came up meanwhile (the
+            // host's picture refused at the start): the keyboard answers it.
+            if (canvas != nullptr && canvas->isShowing() && ! canvas->isCurrentlyBlockedByAnotherModalComponent())
                 canvas->grabKeyboardFocus();
             break;
 

@@ -4,6 +4,7 @@
 #include "canvas/GenericAppDocument.h"
 #include "core/images/SxImageRgbaBytes.h"
 #include "core/images/SxPixel.h"
+#include "tests/support/ProgramPictures.h"
 #include "widgets/SxWidgetImages.h"
 
 #include <gtest/gtest.h>
@@ -278,11 +279,8 @@ TEST (CanvasStartPicture, OnlyTheStandaloneProgramShowsIt)
 // the checkerboard where the picture is transparent and the picture itself.
 TEST_F (CanvasFixture, SnapshotShowsTheCheckerboardAndThePicture)
 {
-    // The program's own frame pictures, when this build has them.
-    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
-    for (int i = 0; i < 6 && folder.exists() && ! folder.getChildFile ("resources/generated/embedded").isDirectory(); ++i)
-        folder = folder.getParentDirectory();
-    const auto pictures = folder.getChildFile ("resources/generated/embedded");
+    // The program's own frame pictures.
+    const auto pictures = lumetra::test::generatedPictureFolder();
     SxWidgetImages::setLookup ([pictures] (const juce::String& name)
     {
         return juce::ImageFileFormat::loadFrom (pictures.getChildFile (name + ".png"));

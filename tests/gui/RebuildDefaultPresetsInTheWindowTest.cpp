@@ -104,6 +104,8 @@ TEST (RebuildDefaultPresetsInTheWindow, ThePresetsWrittenBackShowInTheStripAtOnc
     auto* preferences = c.getObjects().windowParts().preferencesPanel;
     ASSERT_NE (preferences, nullptr);
     auto& rebuild = preferences->getRebuildButton();
+    // The button takes its size from its picture.
+    ASSERT_FALSE (rebuild.getLocalBounds().isEmpty()) << "the rebuild button has no picture";
     ASSERT_TRUE (eventually ([&rebuild] { return rebuild.isShowing(); })) << "the preferences did not come down";
     // Until the panel has slid down: the button stands still where the
     // click goes (a click on a panel still sliding misses the button on a

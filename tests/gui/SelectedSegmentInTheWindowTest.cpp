@@ -44,8 +44,7 @@ TEST (SelectedSegmentInTheWindow, StandsOutInBothRowsOfThePaperLayer)
     lumetra::test::DisplayTurn::takeForThisTest();
     lumetra::resources::initialise();
     lumetra::test::ProgramPictures pictures;
-    if (! lumetra::test::findEmbeddedPictureFolder().isDirectory())
-        GTEST_SKIP() << "no generated pictures next to this build";
+    ASSERT_TRUE (pictures.folder.isDirectory()) << "no generated pictures at " << pictures.folder.getFullPathName();
     documenttest::Folder folder;
     Product c;
     c.buildUserInterface();

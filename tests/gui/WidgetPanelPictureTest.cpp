@@ -3,6 +3,7 @@
 // test binary, for a look by eye.
 
 #include "tests/gui/GuiWidgetTestSupport.h"
+#include "tests/support/ProgramPictures.h"
 #include "widgets/SxActivityContainer.h"
 #include "widgets/SxCallOutBox.h"
 #include "widgets/SxCheckbox.h"
@@ -15,27 +16,10 @@ using namespace lumetra::test;
 
 namespace
 {
-// The folder of the generated interface pictures, looked for upwards from
-// the test binary (the build folder lies inside the source tree).
-juce::File findPictureFolder()
-{
-    auto dir = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
-
-    for (int i = 0; i < 6 && dir.exists(); ++i, dir = dir.getParentDirectory())
-    {
-        auto candidate = dir.getChildFile ("resources/generated/embedded");
-        if (candidate.isDirectory())
-            return candidate;
-    }
-
-    return {};
-}
-
 TEST (WidgetPanelPicture, RendersOneOfEachKind)
 {
-    const auto folder = findPictureFolder();
-    if (! folder.isDirectory())
-        GTEST_SKIP() << "no generated pictures next to this build";
+    const auto folder = generatedPictureFolder();
+    ASSERT_TRUE (folder.isDirectory()) << "no generated pictures at " << folder.getFullPathName();
 
     std::map<juce::String, juce::Image> cache;
     SxWidgetImages::setLookup ([&cache, folder] (const juce::String& name)

@@ -22,8 +22,8 @@ protected:
 
 TEST_F (LayerPanelPicture, DrawsTheRowsAndSavesAPicture)
 {
-    if (! programPictures.folder.isDirectory())
-        GTEST_SKIP() << "the program's interface pictures are not in this tree";
+    ASSERT_TRUE (programPictures.folder.isDirectory())
+        << "no generated pictures at " << programPictures.folder.getFullPathName();
 
     panel.setSize (300, 330);
     manager.appendLayer (makeNamedLayer ("", "Paper"));

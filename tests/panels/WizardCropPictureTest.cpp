@@ -7,6 +7,7 @@
 #include "panels/crop/CropWithAspectController.h"
 #include "panels/wizard/SxNewProjectWizard.h"
 #include "tests/panels/WizardCropTestSupport.h"
+#include "tests/support/ProgramPictures.h"
 #include "widgets/SxCallOutBox.h"
 
 #include <map>
@@ -15,17 +16,6 @@ using namespace lumetra::test;
 
 namespace
 {
-juce::File embeddedPictureFolder()
-{
-    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
-
-    for (int i = 0; i < 6 && folder.exists(); ++i, folder = folder.getParentDirectory())
-        if (folder.getChildFile ("resources/generated/embedded").isDirectory())
-            return folder.getChildFile ("resources/generated/embedded");
-
-    return {};
-}
-
 juce::Image programPicture (const juce::String& name)
 {
     static std::map<juce::String, juce::Image> loaded;
@@ -35,7 +25,7 @@ juce::Image programPicture (const juce::String& name)
 
     juce::Image picture;
     for (auto* ending : { ".png", ".jpg" })
-        if (auto file = embeddedPictureFolder().getChildFile (name + ending); file.existsAsFile())
+        if (auto file = lumetra::test::generatedPictureFolder().getChildFile (name + ending); file.existsAsFile())
             picture = juce::ImageFileFormat::loadFrom (file);
 
     if (! picture.isValid())

@@ -59,17 +59,6 @@ const RequiredItem requiredPackItems[] = {
     { "Paper_Texture_Maps", "white_construction_t" }, { "Paper_Texture_Maps", "white_parchment_t" },
 };
 
-// The generated pictures' folder in the source tree, found above the test
-// binary; an invalid file when it is not there.
-juce::File generatedPictureFolder()
-{
-    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
-    for (int i = 0; i < 6 && folder.exists(); ++i, folder = folder.getParentDirectory())
-        if (folder.getChildFile ("resources/generated/embedded").isDirectory())
-            return folder.getChildFile ("resources/generated/embedded");
-    return {};
-}
-
 // Mean absolute difference between two lines of `count` pixels of a grey
 // picture, starting at pixel indices `a` and `b`, `step` pixels apart.
 double lineDifference (const SxImageAlphaByte& mask, size_t a, size_t b, size_t step, int count)
@@ -296,6 +285,27 @@ TEST_F (EmbeddedContent, EveryRegisteredPictureDecodesAtItsSize)
     EXPECT_EQ (SxRef<SxImageRgbaBytes> (registry->createColorImage ("Tool_info")), nullptr);
 }
 
+// The window tests draw the program's interface pictures from the generated
+// files (a button takes its size from its picture). They find them through
+// the source tree, also from a build folder outside it, and each is the
+// picture the program has compiled in.
+TEST_F (EmbeddedContent, TheGeneratedFilesAreTheRegisteredPicturesWhereverTheBuildLies)
+{
+    auto* registry = getEmbeddedImageRegistry();
+    ASSERT_NE (registry, nullptr);
+    const auto folder = lumetra::test::sourceTreeFile ("resources/generated/embedded");
+    ASSERT_TRUE (folder.isDirectory()) << "no generated pictures at " << folder.getFullPathName();
+
+    for (int i = 0; i < registry->getNumEntries(); ++i)
+    {
+        const auto name = registry->getName (i);
+        SCOPED_TRACE (name);
+        juce::MemoryBlock file;
+        ASSERT_TRUE (folder.getChildFile (name + "." + SxEmbeddedTables::getEntryFormat (name)).loadFileAsData (file));
+        EXPECT_TRUE (file.matches (registry->getData (i), (size_t) registry->getSize (i)));
+    }
+}
+
 TEST_F (EmbeddedContent, TablesOutsideTheRegistry)
 {
     using namespace SxEmbeddedTables;
@@ -349,7 +359,7 @@ TEST_F (EmbeddedContent, EditorPicturesAreFoundByExactNameInTheirTableAndTheRegi
 {
     using namespace SxEmbeddedTables;
     auto* registry = getEmbeddedImageRegistry();
-    const auto folder = generatedPictureFolder();
+    const auto folder = lumetra::test::sourceTreeFile ("resources/generated/embedded");
 
     for (int i = 0; i < funItemEditorCount; ++i)
     {
@@ -360,8 +370,7 @@ TEST_F (EmbeddedContent, EditorPicturesAreFoundByExactNameInTheirTableAndTheRegi
         findFunItemEditorImage (name, data, size);
         ASSERT_NE (data, nullptr);
         // The table holds the generated file's bytes.
-        if (folder.isDirectory())
-            EXPECT_EQ ((juce::int64) size, folder.getChildFile (name + ".png").getSize());
+        EXPECT_EQ ((juce::int64) size, folder.getChildFile (name + ".png").getSize());
 
         // The program-wide registry finds it after the start-up.
         const int index = registry->indexOf (name);

@@ -1,11 +1,12 @@
 #pragma once
 
 // The program's interface pictures for the tests that draw them: read from
-// the build's generated pictures (resources/generated/embedded, found above
-// the test binary), each once, and given to the widgets' picture lookup for
-// the object's life. A name the program has no picture for gets the stand-in
-// (none when no stand-in is given).
+// the generated pictures of the source tree (generatedPictureFolder), each
+// once, and given to the widgets' picture lookup for the object's life. A
+// name the program has no picture for gets the stand-in (none when no
+// stand-in is given).
 #include "core/properties/SxAtomicFile.h"
+#include "tests/support/TestSupport.h"
 #include "widgets/SxWidgetImages.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -15,19 +16,11 @@
 
 namespace lumetra::test
 {
-inline juce::File findEmbeddedPictureFolder()
-{
-    auto folder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
-
-    for (int i = 0; i < 6 && folder.exists(); ++i, folder = folder.getParentDirectory())
-    {
-        const auto candidate = folder.getChildFile ("resources/generated/embedded");
-        if (candidate.isDirectory())
-            return candidate;
-    }
-
-    return {};
-}
+// The program's interface pictures as the generator wrote them, one file a
+// name (resources/generated/embedded, what the program compiles in): found
+// through the source tree the build names, so wherever the build folder
+// lies, inside the tree or beside it.
+inline juce::File generatedPictureFolder() { return sourceTreeFile ("resources/generated/embedded"); }
 
 class ProgramPictures
 {
@@ -36,7 +29,7 @@ public:
 
     explicit ProgramPictures (StandIn standInPicture = {}) : standIn (std::move (standInPicture))
     {
-        folder = findEmbeddedPictureFolder();
+        folder = generatedPictureFolder();
         SxWidgetImages::setLookup ([this] (const juce::String& name) { return get (name); });
     }
 
