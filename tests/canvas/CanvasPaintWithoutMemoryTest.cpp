@@ -6,6 +6,7 @@
 // pixels; once the memory is back, the same picture shows. A large picture's
 // background is painted in the little memory that is left.
 
+#include "tests/support/TestSupport.h"
 #include "ToolTestSupport.h"
 
 #include "canvas/CanvasCheckerBoard.h"
@@ -89,25 +90,6 @@ struct FramePicturesMadeByTheFramework
     ~FramePicturesMadeByTheFramework() { SxWidgetImages::setLookup ({}); }
     juce::HashMap<juce::String, juce::Image> made;
 };
-
-// Sets the address space to end `room` bytes past what is mapped; returns
-// the limit it had.
-rlimit limitAddressSpace (size_t room)
-{
-    rlimit kept {};
-    getrlimit (RLIMIT_AS, &kept);
-    long pages = 0;
-    if (auto* statm = std::fopen ("/proc/self/statm", "r"))
-    {
-        if (std::fscanf (statm, "%ld", &pages) != 1)
-            pages = 0;
-        std::fclose (statm);
-    }
-    rlimit tight = kept;
-    tight.rlim_cur = (rlim_t) pages * (rlim_t) sysconf (_SC_PAGESIZE) + (rlim_t) room;
-    setrlimit (RLIMIT_AS, &tight);
-    return kept;
-}
 
 // Runs `body` in a forked child, which writes what it found into `found`;
 // the parent gets it back, or a failure when the child did not end well.
@@ -193,7 +175,7 @@ Outcome runInChild (Setter setter, UnderTheLimit under)
             makeLarge();
 
         const auto failedBefore = sxFailedPictureAllocations();
-        const auto kept = limitAddressSpace ((size_t) 2 << 20);
+        const auto kept = lumetra::test::limitAddressSpace ((size_t) 2 << 20);
         if (under.framePictures)
             framePictures = std::make_unique<FramePicturesMadeByTheFramework>();
         if (under.largePicture)
@@ -269,7 +251,7 @@ TEST (CanvasPaintWithoutMemory, ALargePicturesBackgroundIsPaintedWithLittleMemor
         canvas.picture->fill (SxPixel::makeWord (128, 0, 0, 255)); // the background shows through
         canvas.setDocumentImage (canvas.picture.get());
         juce::Image view (juce::Image::ARGB, canvas.getWidth(), canvas.getHeight(), true);
-        const auto kept = limitAddressSpace ((size_t) 4 << 20);
+        const auto kept = lumetra::test::limitAddressSpace ((size_t) 4 << 20);
         paintCanvas (canvas, view);
         setrlimit (RLIMIT_AS, &kept);
         // Two cells of the checkerboard under the half-transparent blue.

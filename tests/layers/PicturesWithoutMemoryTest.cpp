@@ -25,25 +25,6 @@ using namespace texttest;
 
 namespace
 {
-// Lowers the address-space limit to `room` bytes past what is mapped;
-// returns the limit it had.
-rlimit limitAddressSpace (size_t room)
-{
-    rlimit kept {};
-    getrlimit (RLIMIT_AS, &kept);
-    long pages = 0;
-    if (auto* statm = std::fopen ("/proc/self/statm", "r"))
-    {
-        if (std::fscanf (statm, "%ld", &pages) != 1)
-            pages = 0;
-        std::fclose (statm);
-    }
-    rlimit tight = kept;
-    tight.rlim_cur = (rlim_t) pages * (rlim_t) sysconf (_SC_PAGESIZE) + (rlim_t) room;
-    setrlimit (RLIMIT_AS, &tight);
-    return kept;
-}
-
 // In a process of its own (the test program started afresh for it, so that
 // no thread of this one is missing there): `attempt` once with 8 MB left,
 // then with the limit lifted. It says what it found on its standard error
@@ -58,7 +39,7 @@ rlimit limitAddressSpace (size_t room)
     juce::Logger::setCurrentLogger (&quiet);
     before();
     const auto failedBefore = sxFailedPictureAllocations();
-    const auto kept = limitAddressSpace ((size_t) 8 << 20);
+    const auto kept = lumetra::test::limitAddressSpace ((size_t) 8 << 20);
     const bool madeShort = attempt();
     setrlimit (RLIMIT_AS, &kept);
     const long failed = (long) (sxFailedPictureAllocations() - failedBefore);

@@ -166,6 +166,23 @@ bool finishesWithoutWaiting (const std::function<void()>& read, const juce::File
     reader.join();
     return inTime;
 }
+rlimit limitAddressSpace (size_t room)
+{
+    rlimit kept {};
+    getrlimit (RLIMIT_AS, &kept);
+    long pages = 0;
+    if (auto* statm = std::fopen ("/proc/self/statm", "r"))
+    {
+        if (std::fscanf (statm, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose (statm);
+    }
+    rlimit tight = kept;
+    tight.rlim_cur = (rlim_t) pages * (rlim_t) sysconf (_SC_PAGESIZE) + (rlim_t) room;
+    setrlimit (RLIMIT_AS, &tight);
+    return kept;
+}
+
 long processStatusKilobytes (const char* key)
 {
     std::FILE* file = std::fopen ("/proc/self/status", "r");

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <sys/resource.h>
 
 #if defined(__SANITIZE_ADDRESS__)
  #define LUMETRA_TEST_UNDER_SANITIZERS 1
@@ -92,5 +93,9 @@ bool finishesWithoutWaiting (const std::function<void()>& read, const juce::File
 // Kilobytes of a line of this process's /proc/self/status ("VmSize:",
 // "VmPeak:", "VmRSS:", "VmHWM:"); -1 without it.
 long processStatusKilobytes (const char* key);
+
+// Lowers this process's address-space limit to `room` bytes past what it
+// maps now; returns the limit it had (for setrlimit to put back).
+rlimit limitAddressSpace (size_t room);
 
 } // namespace lumetra::test
