@@ -96,6 +96,13 @@ set_target_properties(lumetra_juce_gui PROPERTIES POSITION_INDEPENDENT_CODE ON)
 # undefined behaviour, which are for our own code and took most of the
 # framework's compile time (the GUI module: 79 s of a processor, 49 s
 # without them).
+#
+# The GUI modules (widgets, windows, the event loop's X11 side) read none of
+# the outside bytes that the fuzzers and the sanitizer tests are about; like
+# the system's codec libraries they are built without the address checks and
+# the fuzzers' coverage too (the C library calls they make, memcpy and the
+# like, are still checked). That halves the largest file of the sanitizer
+# build: juce_gui_basics took 43 s of a processor, 24 s without them.
 if(lumetra_sanitizer_fast_options)
   foreach(target lumetra_juce_engine lumetra_juce_gui)
     target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
@@ -103,4 +110,10 @@ if(lumetra_sanitizer_fast_options)
       target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
     endif()
   endforeach()
+  if(LUMETRA_SANITIZE OR LUMETRA_FUZZ)
+    target_compile_options(lumetra_juce_gui PRIVATE -fno-sanitize=address)
+  endif()
+  if(LUMETRA_FUZZ)
+    target_compile_options(lumetra_juce_gui PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
 endif()
