@@ -275,6 +275,10 @@ function(lumetra_unity_in_order target)
     list(APPEND batch_files "${file}")
   endif()
   target_sources(${target} PRIVATE ${batch_files})
+  # GCC warns of a test fixture in an anonymous namespace outside the main
+  # file: in a batch, every file is outside it.
+  set_source_files_properties(${batch_files} TARGET_DIRECTORY ${target} PROPERTIES
+                              COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>")
 endfunction()
 # Writes a batch file (only when its content changes, so a new configure
 # rebuilds nothing) and names it in <out>.
