@@ -217,38 +217,78 @@ cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL lumetra_share_precompi
 # whose sources build and pass as one unit belong here: file-static names of
 # different files must not meet (put a file's own helpers in an anonymous
 # namespace under a name of its own). Every listed target builds so, and
-# every test passes against them. The layer library and the panel, extras
-# and GUI test programs stay out: their files share helper and fixture names.
+# every test passes against them. The layer library stays out: its files
+# share helper names.
 set(lumetra_unity_targets
     lumetra_platform lumetra_core lumetra_rendering lumetra_widgets lumetra_canvas lumetra_panels lumetra_app_documents
     lumetra_app lumetra_online lumetra_filters lumetra_strokes lumetra_extras lumetra_resources
     lumetra_platform_tests lumetra_core_tests lumetra_rendering_tests lumetra_filters_tests lumetra_strokes_tests
     lumetra_resources_tests lumetra_widgets_tests lumetra_canvas_tests lumetra_app_tests lumetra_app_reallayers_tests
     lumetra_online_tests lumetra_plugin_tests lumetra_bench lumetra_layers_tests
-    lumetra_panels_tests lumetra_extras_tests)
+    lumetra_panels_tests lumetra_extras_tests lumetra_gui_tests lumetra_e2e_tests)
 option(LUMETRA_UNITY "Build the targets known to build as one unit as unity builds" ON)
 # The test programs whose cases must run in the order of their files (a
-# process-wide registry keeps the first prototype of a class name, and the
-# cases of the stand-in layers come first): their batches are linked, and so
-# their cases registered, in the order of the files. (By batch size alone the
-# last batch is linked first.)
-set(lumetra_unity_ordered_targets lumetra_layers_tests lumetra_panels_tests lumetra_extras_tests)
+# process-wide registry keeps the first prototype of a class name, the cases
+# of the stand-in layers come first, and the GUI tests' parts take their
+# cases by position): they are built from batch files of their own, eight
+# sources each in the order of the files, linked in that order, and so their
+# cases registered in it. (CMake's own batches are linked in an order of its
+# own: by batch size alone the last batch first, and by UNITY_GROUP in the
+# order of a hash of the group names.) A file marked with the source property
+# LUMETRA_UNITY_ENDS_BATCH is the last of its batch: one that includes the X11
+# headers, whose macros (None, Bool, Status, KeyPress...) would break the
+# files after it.
+set(lumetra_unity_ordered_targets lumetra_layers_tests lumetra_panels_tests lumetra_extras_tests lumetra_gui_tests
+    lumetra_e2e_tests)
 function(lumetra_unity_in_order target)
   get_target_property(sources ${target} SOURCES)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
-  set(index 0)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set(folder "${binary_dir}/unity/${target}")
+  set(batch 0)
+  set(count 0)
+  set(content "")
+  set(batch_files "")
   foreach(source ${sources})
-    if(source MATCHES "\\.cpp$")
-      math(EXPR batch "${index} / 8")
-      # Zero-padded: the groups sort as the files do.
-      string(LENGTH "${batch}" digits)
-      if(digits EQUAL 1)
-        set(batch "0${batch}")
-      endif()
-      set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "batch${batch}")
-      math(EXPR index "${index} + 1")
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    if(IS_ABSOLUTE "${source}")
+      set(path "${source}")
+    else()
+      set(path "${source_dir}/${source}")
+    endif()
+    string(APPEND content "#include \"${path}\"\n")
+    set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+    math(EXPR count "${count} + 1")
+    get_source_file_property(ends ${path} TARGET_DIRECTORY ${target} LUMETRA_UNITY_ENDS_BATCH)
+    if(ends OR count EQUAL 8)
+      lumetra_unity_batch_file(file "${folder}" ${batch} "${content}")
+      list(APPEND batch_files "${file}")
+      math(EXPR batch "${batch} + 1")
+      set(count 0)
+      set(content "")
     endif()
   endforeach()
+  if(count GREATER 0)
+    lumetra_unity_batch_file(file "${folder}" ${batch} "${content}")
+    list(APPEND batch_files "${file}")
+  endif()
+  target_sources(${target} PRIVATE ${batch_files})
+  # GCC warns of a test fixture in an anonymous namespace outside the main
+  # file: in a batch, every file is outside it.
+  set_source_files_properties(${batch_files} TARGET_DIRECTORY ${target} PROPERTIES
+                              COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>")
+endfunction()
+# Writes a batch file (only when its content changes, so a new configure
+# rebuilds nothing) and names it in <out>.
+function(lumetra_unity_batch_file out folder batch content)
+  if(batch LESS 10)
+    set(batch "0${batch}")
+  endif()
+  set(file "${folder}/batch${batch}.cpp")
+  file(CONFIGURE OUTPUT "${file}" CONTENT "/* The sources of one batch, in their order. */\n${content}" @ONLY)
+  set(${out} "${file}" PARENT_SCOPE)
 endfunction()
 function(lumetra_apply_unity)
   if(NOT LUMETRA_UNITY)
@@ -256,9 +296,10 @@ function(lumetra_apply_unity)
   endif()
   foreach(target ${lumetra_unity_targets})
     if(TARGET ${target})
-      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
       if(target IN_LIST lumetra_unity_ordered_targets)
         lumetra_unity_in_order(${target})
+      else()
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
       endif()
     endif()
   endforeach()

@@ -21,12 +21,12 @@ namespace
 // some 830 MB, more than the whole limit, whatever the program maps at
 // rest (some 180 to 280 MB under a limit, with the processors it has); the
 // pixels and the program's picture (96 MB) would be read in what is left.
-constexpr int width = 6000, height = 4000;
+constexpr int hostWidth = 6000, hostHeight = 4000;
 constexpr juce::int64 limit = (juce::int64) 850 << 20;
 
 const juce::String refusalTitle = "Photo Not Opened";
 const juce::String refusalStart = "Cannot open the host's picture: the picture is too large to render in the memory available ("
-                                  + juce::String (width) + " x " + juce::String (height) + " pixels need about ";
+                                  + juce::String (hostWidth) + " x " + juce::String (hostHeight) + " pixels need about ";
 const juce::String refusalEnd = " MB are free). Nothing was changed.";
 
 enum class Answer
@@ -67,7 +67,7 @@ TEST_P (HostPictureTooLarge, IsRefusedInWordsOneBoxAtATimeAndTheHostHearsNothing
 {
     ProgramUser user (WindowManagerKind::openbox);
     ASSERT_TRUE (user.isReady());
-    ASSERT_TRUE (test::writeHandoffRequest (user.dataFolder(), width, height));
+    ASSERT_TRUE (test::writeHandoffRequest (user.dataFolder(), hostWidth, hostHeight));
     const auto handedBack = user.dataFolder().getChildFile (handoff::dataFileName);
 
     std::unique_ptr<ProgramRun> run;

@@ -16,7 +16,7 @@ namespace lumetra::e2e
 {
 namespace
 {
-constexpr int width = 4000, height = 3000;
+constexpr int photoWidth = 4000, photoHeight = 3000;
 // The program starts under a limit far above the document (its allocator
 // then keeps to two heaps, as under any limit); once the photo's document
 // is open the limit is lowered to a fixed room past what it maps then. The
@@ -158,8 +158,8 @@ bool savePictureOrHearWhyNot (Hand& hand, const juce::File& target, juce::String
     EXPECT_TRUE (run.waitUntilIdle (renderTime));
     if (! whole)
         return false;
-    EXPECT_EQ (written.getWidth(), width);
-    EXPECT_EQ (written.getHeight(), height);
+    EXPECT_EQ (written.getWidth(), photoWidth);
+    EXPECT_EQ (written.getHeight(), photoHeight);
     return true;
 }
 
@@ -176,7 +176,7 @@ TEST (TextsOverTheDocument, AreEnlargedUndoneRedoneAndSavedUnderAnAddressSpaceLi
 {
     ProgramUser user (WindowManagerKind::openbox);
     ASSERT_TRUE (user.isReady());
-    const auto photo = writePhoto (user.pictures().getChildFile ("photo.jpg"), width, height);
+    const auto photo = writePhoto (user.pictures().getChildFile ("photo.jpg"), photoWidth, photoHeight);
     const auto project = user.pictures().getChildFile ("texts.qrp");
     const auto picture = user.pictures().getChildFile ("texts.png");
 

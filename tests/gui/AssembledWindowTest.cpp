@@ -44,10 +44,10 @@ namespace
 {
 // The product with its settings in a file of its own, no host detection and
 // no preset folder writes.
-class Product : public LumetraAppComponent
+class AssembledProduct : public LumetraAppComponent
 {
 public:
-    ~Product() override { settingsFileOnDisk.deleteFile(); }
+    ~AssembledProduct() override { settingsFileOnDisk.deleteFile(); }
 
     bool isHostDetectionEnabled() const override { return false; }
     void setUpPresetFolders (bool) override {}
@@ -128,7 +128,7 @@ struct AssembledWindow : ::testing::Test
 {
     void SetUp() override
     {
-        component = std::make_unique<Product>();
+        component = std::make_unique<AssembledProduct>();
         component->initialise();
         component->buildUserInterface();
         component->setUpTooltips();
@@ -159,7 +159,7 @@ struct AssembledWindow : ::testing::Test
     ProgramContent content;
     Folder folder;
     juce::File photo;
-    std::unique_ptr<Product> component;
+    std::unique_ptr<AssembledProduct> component;
 };
 } // namespace
 

@@ -41,13 +41,13 @@ namespace
 using canvassession::findNamed;
 using Desk = canvassession::ProductOnTheDesktop;
 
-void pump (int ms = 10) { canvassession::pumpMessages (ms); }
+using canvassession::pumpMessages;
 
 // Whether the condition holds within about `ms` milliseconds.
 bool eventually (const std::function<bool()>& condition, int ms = 1000)
 {
     for (int i = 0; i < ms / 10 && ! condition(); ++i)
-        pump();
+        pumpMessages();
     return condition();
 }
 
@@ -80,7 +80,7 @@ bool moveMouseUntil (juce::Component& window, juce::Point<int> target, const std
     {
         juce::Desktop::setMousePosition (p);
         lumetra::test::sendMouse (window, window.getLocalPoint (nullptr, p), false);
-        pump (20);
+        pumpMessages (20);
     };
     const auto from = juce::Desktop::getMousePosition();
     for (int step = 1; step <= 10; ++step)
@@ -239,7 +239,7 @@ TEST (BoxesInTheWindow, AFileDialogTakesTheNameTypedAtOnce)
         for (int i = 0; i < 3; ++i)
         {
             w.desk.settle();
-            pump (300);
+            pumpMessages (300);
         }
         w.desk.press (test.key);
         const bool ended = eventually (test.done, 3000);
@@ -247,7 +247,7 @@ TEST (BoxesInTheWindow, AFileDialogTakesTheNameTypedAtOnce)
         EXPECT_TRUE (nameBoxText.endsWith (test.typed) || nameBoxText == juce::File (test.typed).getFileName())
             << "the name box held \"" << nameBoxText << "\"";
         EXPECT_TRUE (ended) << "the typed name was not taken";
-        pump (50);
+        pumpMessages (50);
     }
 }
 
@@ -274,7 +274,7 @@ TEST (TipsInTheWindow, ATipThatGoesAwayLeavesNothingOnTheScreen)
     // Over the canvas the tip goes; the hand then rests.
     ASSERT_TRUE (moveMouseUntil (w.desk.top(), w.c().getCanvas()->getScreenBounds().getCentre(), [&] { return ! tip.isVisible(); }))
         << "the tip stayed";
-    pump (200);
+    pumpMessages (200);
 
     auto& top = w.desk.top();
     const auto own = top.createComponentSnapshot (top.getLocalArea (nullptr, covered), true, 1.0f)
@@ -313,7 +313,7 @@ TEST (NoticesInTheWindow, ANewNoticeTakesThePlaceOfOneStillUp)
 
     openSecondStartCommandLine (w.c(), "\"" + second.getFullPathName() + "\"");
     w.desk.settle();
-    pump (50);
+    pumpMessages (50);
     const auto shown = notices();
     ASSERT_EQ (shown.size(), 1) << "the first notice stayed up beside the second";
     EXPECT_TRUE (noticeText (*shown.getFirst()).contains ("second.qrp")) << noticeText (*shown.getFirst());
@@ -382,7 +382,7 @@ TEST (FontListChild, DISABLED_ChooseEachFont)
     }
     ASSERT_TRUE (boxUncovered()) << "the font box stayed covered";
     // A click at once would count as the second of a double click.
-    pump (600);
+    pumpMessages (600);
 
     // The presses the box took, for a list that does not open.
     struct Downs : juce::MouseListener
@@ -394,7 +394,7 @@ TEST (FontListChild, DISABLED_ChooseEachFont)
     for (int index = 0; index < box->getNumItems(); ++index)
     {
         const auto name = box->getItemText (index);
-        pump (200);
+        pumpMessages (200);
         w.desk.settle();
         ASSERT_TRUE (eventually ([&] { return box->isEnabled() && ! w.c().isBusy(); }, 3000));
         w.desk.click (*box, 50);
@@ -413,7 +413,7 @@ TEST (FontListChild, DISABLED_ChooseEachFont)
         const auto rowFont = look->getPopupEntryFont (name, rows[index]->getHeight()).getTypefaceName();
         // Chosen with the keys, as the list takes them once it is up: from
         // the entry chosen before, which the list opens at.
-        pump (300);
+        pumpMessages (300);
         const int from = box->getSelectedItemIndex();
         for (int i = from; i < index; ++i)
             menu->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));

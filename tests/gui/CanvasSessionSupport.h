@@ -17,6 +17,8 @@
 
 namespace canvassession
 {
+inline void pumpMessages (int ms = 10) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
 // The program's main component with its own settings file; unlike the
 // document-flow tests it renders its previews, as the running program does.
 struct Product : documenttest::Component<LumetraAppComponent>

@@ -17,7 +17,7 @@ struct PickLog : SxColorPickerCallback
     std::vector<SxPixel> picks;
 };
 
-struct ChangeLog : SxControlChangedCallback
+struct PickerChangeLog : SxControlChangedCallback
 {
     void controlChanged (juce::Component* c) override { changed.add (c); }
     juce::Array<juce::Component*> changed;
@@ -253,7 +253,7 @@ TEST_F (ColorPickerTest, DialogModeInAWideMainComponentOpensACallOutWithoutDone)
 TEST_F (ColorPickerTest, LabelledPickerWritesChangesToItsTargetAndTellsItsOwner)
 {
     SxPixel model (255, 10, 20, 30);
-    ChangeLog owner;
+    PickerChangeLog owner;
     auto* row = new SxLabelColorPicker ("tapeColor", "Tape Color", &model, false, false);
     row->owner = &owner;
     juce::Component parent;
@@ -308,7 +308,7 @@ TEST_F (ColorPickerTest, LargeAndStandAloneLayouts)
     EXPECT_EQ (alone->chip->getName(), "shapeColor");
     EXPECT_EQ (alone->chip->getBounds(), juce::Rectangle<int> (0, 0, 300, 100));
 
-    ChangeLog owner;
+    PickerChangeLog owner;
     alone->owner = &owner;
     alone->colourPicked (alone->chip, SxPixel (255, 5, 5, 5));
     EXPECT_EQ (owner.changed.size(), 1);

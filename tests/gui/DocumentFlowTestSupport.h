@@ -10,12 +10,15 @@
 #include "app/program/LumetraAppComponent.h"
 #include "app/window/UserAlerts.h"
 #include "core/files/SxImageFormats.h"
+#include "layers/stack/Layer.h"
 #include "widgets/SxClock.h"
 #include "widgets/SxClockTimer.h"
 #include "tests/support/PhotoFiles.h"
 #include "tests/support/RecordedAlerts.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace documenttest
 {
@@ -42,6 +45,34 @@ protected:
         return lumetra::test::testSettingsAt (settingsFileOnDisk);
     }
 };
+
+// The program's main component as these tests hold it.
+using AppComponent = Component<LumetraAppComponent>;
+
+// Five short turns of the message loop: what a change posts is handled.
+inline void pumpFiveTurns()
+{
+    for (int i = 0; i < 5; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+}
+
+// The message loop for `ms` milliseconds, however soon it runs out of
+// messages.
+inline void pumpFor (int ms)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
+    while (juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+}
+
+// Each layer's type and name, in the order given.
+inline juce::StringArray describeLayers (const std::vector<Layer*>& layers)
+{
+    juce::StringArray text;
+    for (auto* layer : layers)
+        text.add (layer->getClassName() + ":" + layer->name);
+    return text;
+}
 
 // A new document of a plain colour from the wizard.
 inline void startColourDocument (LumetraAppComponent& c, int width, int height)

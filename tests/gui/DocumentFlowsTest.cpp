@@ -416,7 +416,7 @@ TEST (DocumentControls, KeysAndToolsGoToTheSelectedLayersControlsFirst)
 //==============================================================================
 TEST (DocumentLayers, AddedPaperLayersGetAStyleAPlaceAndTheirFirstRenderLater)
 {
-    ManualClock clock;
+    documenttest::ManualClock clock;
     Component<LumetraAppComponent> c;
     // The window as the program builds it: its layers panel takes the rows.
     c.buildUserInterface();
@@ -820,7 +820,7 @@ TEST (DocumentUnsavedQuestion, ADamagedProjectChangesNothing)
 TEST (DocumentPopovers, SaveChoicesRunOneHundredMillisecondsLaterOnTheClock)
 {
     Folder folder;
-    ManualClock clock;
+    documenttest::ManualClock clock;
     Component<LumetraAppComponent> c;
     startColourDocument (c, 100, 100);
 

@@ -62,17 +62,17 @@ using canvassession::findSegments;
 using Desk = canvassession::ProductOnTheDesktop;
 using lumetra::test::keepShot;
 
-void pump (int ms = 10) { canvassession::pumpMessages (ms); }
+using canvassession::pumpMessages;
 
 const int ctrl = juce::ModifierKeys::commandModifier;
 const int shift = juce::ModifierKeys::shiftModifier;
 
 // Whether the condition holds within about a second (slides take their
 // time).
-bool eventually (const std::function<bool()>& condition)
+bool holdsWithinASecond (const std::function<bool()>& condition)
 {
     for (int i = 0; i < 100 && ! condition(); ++i)
-        pump();
+        pumpMessages();
     return condition();
 }
 
@@ -142,7 +142,7 @@ struct Window
             {
                 auto* layer = dynamic_cast<Kind*> (c().addLayerFromPrototypeIndex (i));
                 for (int wait = 0; wait < 200 && c().getFlowTimers().isTimerRunning (timerFirstLayerRender); ++wait)
-                    pump();
+                    pumpMessages();
                 desk.settle();
                 return layer;
             }
@@ -170,13 +170,13 @@ struct Window
         lumetra::test::sendMouse (*desk.window, at, false);
         juce::Component* menu = nullptr;
         for (int i = 0; i < 100 && (menu = lumetra::test::findMenuWindow()) == nullptr; ++i)
-            pump();
+            pumpMessages();
         ASSERT_NE (menu, nullptr) << menuName << " did not open";
         for (int i = 0; i < downs; ++i)
             menu->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
         menu->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
         for (int i = 0; i < 100 && lumetra::test::findMenuWindow() != nullptr; ++i)
-            pump();
+            pumpMessages();
         desk.settle();
     }
 
@@ -377,7 +377,7 @@ struct ShortcutRun : Window, private juce::ApplicationCommandManagerListener
         if (panelsHidden())
         {
             desk.press (juce::KeyPress (juce::KeyPress::tabKey));
-            eventually ([this] { return ! panelsHidden(); });
+            holdsWithinASecond ([this] { return ! panelsHidden(); });
         }
         if (c().getLayerManager()->getSelectedLayers().size() != 1)
             c().selectLayerRow (tape(), false);
@@ -455,7 +455,7 @@ TEST (FirstHourInTheWindow, TheMenusShortcutsReachTheirCommandsWhereverTheFocusI
         { "Fit In Window", keyWith ('0', ctrl), 0, 1,
           [] (ShortcutRun& r) { return [&r, before = r.zoom()] { return r.zoom() != before; }; } },
         { "Hide Panels", juce::KeyPress (juce::KeyPress::tabKey), 0, 1,
-          [] (ShortcutRun& r) { return [&r] { return eventually ([&r] { return r.panelsHidden(); }); }; } },
+          [] (ShortcutRun& r) { return [&r] { return holdsWithinASecond ([&r] { return r.panelsHidden(); }); }; } },
         { "Select All", keyWith ('a', ctrl), 0, 1,
           [] (ShortcutRun& r) { return [&r] { return r.c().getLayerManager()->getSelectedLayers().size() == 2; }; } },
         { "About", juce::KeyPress (juce::KeyPress::F1Key), 0, 1,
@@ -559,10 +559,10 @@ TEST (FirstHourInTheWindow, APhotoOpenedOnTheStartScreenShowsTheBackgroundSheets
                 }
             }
             for (int i = 0; i < 300 && w.c().getObjects().session().getNewDocuments().isWizardShowing(); ++i)
-                pump (10);
+                pumpMessages (10);
         }
         w.desk.settle();
-        pump (500); // the panel's animated layout
+        pumpMessages (500); // the panel's animated layout
         if (c.way == Way::ctrlO)
             keepShot (w.desk.top(), "firsthour-photo-by-ctrl-o");
 
@@ -587,11 +587,11 @@ TEST (FirstHourInTheWindow, TheHostsPictureShowsTheBackgroundSheetsSettings)
 
     // The host's picture is read a moment after start-up.
     for (int i = 0; i < 300 && c.getPreviewImage() == nullptr; ++i)
-        pump (10);
+        pumpMessages (10);
     ASSERT_NE (c.getPreviewImage(), nullptr) << "the host's picture did not open";
     for (int i = 0; i < 250 && (c.getObjects().previewRenderer().isRenderRunning() || c.isBusy()); ++i)
-        pump (20);
-    pump (500); // the panel's animated layout
+        pumpMessages (20);
+    pumpMessages (500); // the panel's animated layout
     expectPanelShowsTheBackgroundSheet (c);
 }
 
@@ -791,21 +791,21 @@ TEST (FirstHourInTheWindow, HidingAndShowingThePanelsWithTabPutsEveryPartBack)
     };
     const auto bothAre = [&panels] (bool hidden)
     {
-        return eventually ([&] { return panels.isHidden() == hidden && panels.isPresetBrowserHidden() == hidden; });
+        return holdsWithinASecond ([&] { return panels.isHidden() == hidden && panels.isPresetBrowserHidden() == hidden; });
     };
     // Until the slides and what follows them are over.
     const auto settle = [&w, &layout]
     {
         for (auto last = layout(), now = last;; last = now)
         {
-            pump (200);
+            pumpMessages (200);
             now = layout();
             if (now == last)
                 break;
         }
         w.desk.settle();
     };
-    pump (500); // the adjust panel's animated layout
+    pumpMessages (500); // the adjust panel's animated layout
     settle();
     const auto before = layout();
     keepShot (w.desk.top(), "windowui-panels-before-tab");
@@ -823,7 +823,7 @@ TEST (FirstHourInTheWindow, HidingAndShowingThePanelsWithTabPutsEveryPartBack)
         if (pause)
             settle();
         else
-            eventually ([&] { return fading (showBrowser) && fading (parts.leftArrowButton); });
+            holdsWithinASecond ([&] { return fading (showBrowser) && fading (parts.leftArrowButton); });
         w.desk.press (juce::KeyPress (juce::KeyPress::tabKey));
         ASSERT_TRUE (bothAre (false));
         settle();
@@ -884,7 +884,7 @@ TEST (FirstHourInTheWindow, TheShapePanelShowsTheSelectedLayersShape)
     // Until it has slid in over the adjust panel (it overshoots on the way)
     // and settled there.
     auto* adjust = w.c().getObjects().windowParts().effectControlPanel;
-    ASSERT_TRUE (eventually ([&] { return panel->getPositioner() != nullptr && panel->getX() == adjust->getX(); }));
+    ASSERT_TRUE (holdsWithinASecond ([&] { return panel->getPositioner() != nullptr && panel->getX() == adjust->getX(); }));
     ASSERT_TRUE (list->isPanelOpen());
     ASSERT_NE (list->getScroller(), nullptr);
     w.desk.settle(); // no render's overlay over the list
@@ -899,11 +899,11 @@ TEST (FirstHourInTheWindow, TheShapePanelShowsTheSelectedLayersShape)
     }
     ASSERT_GE (wanted, 0) << "the list shows no other shape";
     w.desk.click (*list->getItemButtons()[wanted]);
-    ASSERT_TRUE (eventually ([&] { return first->shapeImagePath == list->itemNames[wanted] && ! list->isPanelOpen(); }));
+    ASSERT_TRUE (holdsWithinASecond ([&] { return first->shapeImagePath == list->itemNames[wanted] && ! list->isPanelOpen(); }));
     // The new shape's render, and the list, which holds the window until it
     // has slid out.
     w.desk.settle();
-    ASSERT_TRUE (eventually ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; }));
+    ASSERT_TRUE (holdsWithinASecond ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; }));
     EXPECT_TRUE (showsShape (first->shapeImagePath));
 
     // The "Background" sheet's row clicked, then the shape's again.

@@ -31,7 +31,7 @@ using canvassession::findNamed;
 using canvassession::findSegments;
 using Answer = lumetra::app::DocumentDialogs::SaveChangesAnswer;
 
-void pump (int ms = 10) { canvassession::pumpMessages (ms); }
+using canvassession::pumpMessages;
 
 // A closed loop of 40 points around the centre, in document pixels.
 std::vector<SxFloatPoint> loop (SxFloatPoint centre, float radius)
@@ -105,7 +105,7 @@ void applyWords (Session& run, const juce::String& words)
     ASSERT_NE (editor, nullptr);
     ASSERT_NE (apply, nullptr);
     editor->setText (words, true);
-    pump();
+    pumpMessages();
     ASSERT_TRUE (apply->isEnabled());
     // The panel scrolls: the button may be below the window's edge.
     dynamic_cast<juce::Button&> (*apply).triggerClick();
@@ -138,7 +138,7 @@ TEST (FirstHourRun, StartScreenTearTextUndoSaveQuitAndReopen)
             lumetra::platform::ScriptedFileDialogs dialogs { photo };
             run.click (*styles->getSegment (image));
             for (int i = 0; i < 300 && c.getObjects().session().getNewDocuments().isWizardShowing(); ++i)
-                pump (20);
+                pumpMessages (20);
             EXPECT_EQ (dialogs.requests.size(), 1u);
         }
         run.settle();

@@ -127,7 +127,7 @@ protected:
 
     StandInPictures standIns;
     CountingLookAndFeel lookAndFeel;
-    ManualClock clock;
+    lumetra::test::ManualClock clock;
     SettingsHost host;
     juce::Component* effectPanel = nullptr;
     Pictures pictures { 12 };

@@ -46,7 +46,7 @@ using canvassession::findSegments;
 using Desk = canvassession::ProductOnTheDesktop;
 using lumetra::test::keepShot;
 
-void pump (int ms = 10) { canvassession::pumpMessages (ms); }
+using canvassession::pumpMessages;
 
 // The program in its window with a photo open; the paper tools' warning
 // is recorded instead of shown.
@@ -93,7 +93,7 @@ struct LayerWindow
                     entry = label->getParentComponent();
             }
             if (entry == nullptr)
-                pump();
+                pumpMessages();
         }
         if (entry == nullptr)
             return nullptr;
@@ -101,7 +101,7 @@ struct LayerWindow
         const int before = c().getLayerManager()->getNumLayers();
         desk.click (*entry);
         for (int wait = 0; wait < 200 && c().getFlowTimers().isTimerRunning (timerFirstLayerRender); ++wait)
-            pump();
+            pumpMessages();
         desk.settle();
         auto& stack = *c().getLayerManager();
         return stack.getNumLayers() == before + 1 ? stack.getSelectedLayer() : nullptr;
@@ -171,7 +171,7 @@ struct LayerWindow
         for (size_t i = 1; i < points.size(); ++i)
         {
             lumetra::test::sendMouse (top, at (points[i]), true);
-            pump (2);
+            pumpMessages (2);
         }
         lumetra::test::sendMouse (top, at (points.back()), false);
         desk.settle();

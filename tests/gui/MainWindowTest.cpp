@@ -63,7 +63,7 @@ protected:
     }
 };
 
-SxRef<SxImageRgbaBytes> makePhoto (int width, int height)
+SxRef<SxImageRgbaBytes> makeGradientPhoto (int width, int height)
 {
     auto photo = sxMakeRef<SxImageRgbaBytes> (width, height);
     for (int y = 0; y < height; ++y)
@@ -112,7 +112,7 @@ struct MainWindowFixture : ::testing::Test
     // come on as with the first picture.
     void openPicture()
     {
-        component->getObjects().session().setPictures (makePhoto (640, 480), makePhoto (320, 240));
+        component->getObjects().session().setPictures (makeGradientPhoto (640, 480), makeGradientPhoto (320, 240));
         component->showImage (component->getPreviewImage());
         component->firstImageShown();
     }

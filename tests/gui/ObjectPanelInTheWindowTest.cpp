@@ -3,6 +3,7 @@
 // click on one changes the layer's object.
 
 #include "DocumentFlowTestSupport.h"
+#include "tests/support/FindComponent.h"
 
 #include "app/window/MainWindowParts.h"
 #include "app/window/MainWindowObjects.h"
@@ -17,17 +18,7 @@
 
 namespace
 {
-juce::Component* findDescendant (juce::Component& root, const juce::String& name)
-{
-    for (auto* child : root.getChildren())
-    {
-        if (child->getName() == name)
-            return child;
-        if (auto* found = findDescendant (*child, name))
-            return found;
-    }
-    return nullptr;
-}
+using lumetra::test::findByName;
 
 // The part of the component that can be seen on the window: its bounds cut
 // by every parent's.
@@ -47,12 +38,7 @@ bool showing (juce::Component& c, juce::Component& top)
     return true;
 }
 
-void pump (int ms)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
-    while (juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-}
+using documenttest::pumpFor;
 } // namespace
 
 TEST (ObjectPanelInTheWindow, ShowsEveryObjectAsAPictureAndAClickChoosesIt)
@@ -78,9 +64,9 @@ TEST (ObjectPanelInTheWindow, ShowsEveryObjectAsAPictureAndAClickChoosesIt)
         if (prototypes[i]->getTypeName() == "Object")
             object = dynamic_cast<RipObjectLayer*> (c.addLayerFromPrototypeIndex (i));
     ASSERT_NE (object, nullptr);
-    pump (500);
+    pumpFor (500);
 
-    auto* list = dynamic_cast<GenericImageList*> (findDescendant (c, "objectList"));
+    auto* list = dynamic_cast<GenericImageList*> (findByName (c, "objectList"));
     ASSERT_NE (list, nullptr);
     ASSERT_NE (parts.adjustPanel, nullptr);
     const auto panelArea = c.getLocalArea (parts.adjustPanel, parts.adjustPanel->getLocalBounds());
@@ -109,6 +95,6 @@ TEST (ObjectPanelInTheWindow, ShowsEveryObjectAsAPictureAndAClickChoosesIt)
     // A click on another object chooses it.
     const int other = list->itemNames.indexOf (object->objectFileName) == 1 ? 2 : 1;
     buttons[other]->triggerClick();
-    pump (300);
+    pumpFor (300);
     EXPECT_EQ (object->objectFileName, list->itemNames[other]);
 }

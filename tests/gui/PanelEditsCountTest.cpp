@@ -27,28 +27,24 @@
 
 namespace
 {
-using Product = documenttest::Component<LumetraAppComponent>;
+using documenttest::AppComponent;
 using canvassession::findNamed;
 
-void pump()
-{
-    for (int i = 0; i < 5; ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-}
+using documenttest::pumpFiveTurns;
 
 // Until the renders an edit or an undo started are over and the panel shows
 // the stack again: on a slow machine a short pump leaves a list showing the
 // choice before the undo, and its next item is then the stack's own.
-void settle (Product& c)
+void settle (AppComponent& c)
 {
-    pump();
+    pumpFiveTurns();
     for (int i = 0; i < 500 && (c.getObjects().previewRenderer().isRenderRunning() || c.isBusy()); ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    pump();
+    pumpFiveTurns();
 }
 
 // The stack as an undo step stores it.
-SxPropertySet stackState (Product& c)
+SxPropertySet stackState (AppComponent& c)
 {
     SxPropertySet set;
     auto& stack = *c.getLayerManager();
@@ -228,7 +224,7 @@ void drive (Kind kind, juce::Component& control, LayerControls& controls, int st
             // New words, then "Apply Text".
             auto& editor = dynamic_cast<juce::TextEditor&> (control);
             editor.setText (editor.getText() + " Winter", true);
-            pump();
+            pumpFiveTurns();
             juce::Component* apply = nullptr;
             for (auto* page : controls.getTabPages())
                 if (apply == nullptr)
@@ -272,7 +268,7 @@ TEST (PanelEditsCount, EveryControlOfEveryLayerPanelIsOneUndoStepAndAChange)
     std::set<juce::String> styleRows;
     for (int index = 0;; ++index)
     {
-        Product c;
+        AppComponent c;
         c.buildUserInterface();
         c.setSize (1280, 900);
         c.openImage (photo, false);
@@ -368,7 +364,7 @@ TEST (PanelEditsCount, AColourDragIsOneUndoStep)
 
     documenttest::Folder folder;
     RecordedAlerts alerts;
-    Product c;
+    AppComponent c;
     c.buildUserInterface();
     c.setBounds (0, 0, 1280, 900);
     c.addToDesktop (0);
@@ -409,7 +405,7 @@ TEST (PanelEditsCount, AColourDragIsOneUndoStep)
         const int position = store.getPosition();
 
         chip->triggerClick();
-        pump();
+        pumpFiveTurns();
         ASSERT_TRUE (chip->isOpen());
 
         // The colour space: the selector's largest part that is no slider.
@@ -429,16 +425,16 @@ TEST (PanelEditsCount, AColourDragIsOneUndoStep)
         std::set<uint32_t> colours;
         const float from = drag == 0 ? 0.2f : 0.8f, to = drag == 0 ? 0.8f : 0.3f;
         lumetra::test::sendMouse (c, at (from, from), true);
-        pump();
+        pumpFiveTurns();
         for (int i = 1; i <= 6; ++i)
         {
             const float t = from + (to - from) * (float) i / 6.0f;
             lumetra::test::sendMouse (c, at (t, 1.0f - t), true);
-            pump();
+            pumpFiveTurns();
             colours.insert (chip->getPixelColour().toWord());
         }
         lumetra::test::sendMouse (c, at (to, 1.0f - to), false);
-        pump();
+        pumpFiveTurns();
         EXPECT_GE (colours.size(), 3u) << "the drag crossed too few colours to tell";
 
         chip->triggerClick(); // closes the bubble

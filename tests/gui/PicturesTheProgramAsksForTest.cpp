@@ -7,6 +7,7 @@
 // background-style segments each show their icon.
 
 #include "DocumentFlowTestSupport.h"
+#include "tests/support/FindComponent.h"
 
 #include "app/flows/LayerControlsFlow.h"
 #include "app/window/MainWindowParts.h"
@@ -55,17 +56,7 @@ struct RecordingContent
     std::set<juce::String> asked, missing;
 };
 
-juce::Component* findDescendant (juce::Component& root, const juce::String& name)
-{
-    for (auto* child : root.getChildren())
-    {
-        if (child->getName() == name)
-            return child;
-        if (auto* found = findDescendant (*child, name))
-            return found;
-    }
-    return nullptr;
-}
+using lumetra::test::findByName;
 
 juce::String joined (const std::set<juce::String>& names)
 {
@@ -108,7 +99,7 @@ TEST (PicturesTheProgramAsksFor, AllExistAndEveryToolAndStyleSegmentShowsOne)
 
         // The paper panel's background styles: an icon over every segment.
         int styleIcons = 0;
-        if (auto* style = findDescendant (c, "imageStyleSegmentController"))
+        if (auto* style = findByName (c, "imageStyleSegmentController"))
             for (auto* child : style->getChildren())
                 if (auto* icon = dynamic_cast<juce::ImageComponent*> (child))
                     if (child->getName().startsWith ("imageStyleIcon"))
@@ -126,12 +117,7 @@ TEST (PicturesTheProgramAsksFor, AllExistAndEveryToolAndStyleSegmentShowsOne)
 
 namespace
 {
-void pumpFor (int ms)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) ms;
-    while (juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-}
+using documenttest::pumpFor;
 
 // Waits for the render a change asks for (a new layer's starts a little
 // later) to end.

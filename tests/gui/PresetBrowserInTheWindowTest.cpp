@@ -18,15 +18,9 @@
 
 namespace
 {
-using Product = documenttest::Component<LumetraAppComponent>;
+using documenttest::AppComponent;
 
-juce::StringArray describe (const std::vector<Layer*>& layers)
-{
-    juce::StringArray text;
-    for (auto* layer : layers)
-        text.add (layer->getClassName() + ":" + layer->name);
-    return text;
-}
+using documenttest::describeLayers;
 
 std::vector<Layer*> layersAbovePhoto (const LayerManager& stack)
 {
@@ -40,7 +34,7 @@ struct PresetBrowserInTheWindow : ::testing::Test
 {
     void SetUp() override
     {
-        component = std::make_unique<Product>();
+        component = std::make_unique<AppComponent>();
         component->buildUserInterface();
         component->setSize (1280, 900);
     }
@@ -52,7 +46,7 @@ struct PresetBrowserInTheWindow : ::testing::Test
     documenttest::ManualClock clock;
     RecordedAlerts alerts;
     documenttest::Folder folder;
-    std::unique_ptr<Product> component;
+    std::unique_ptr<AppComponent> component;
 };
 
 TEST_F (PresetBrowserInTheWindow, IsTheWindowsBrowserWithTheBuiltInPresets)
@@ -115,8 +109,8 @@ TEST_F (PresetBrowserInTheWindow, ClickingAPresetsTileLoadsItIntoTheDocument)
 
     EXPECT_EQ (stack.getLayer (0), photo);
     // The preset's layers replace every layer above the photo.
-    EXPECT_EQ (describe (layersAbovePhoto (stack)).joinIntoString (", "),
-               describe (expected.getLayers()).joinIntoString (", "));
+    EXPECT_EQ (describeLayers (layersAbovePhoto (stack)).joinIntoString (", "),
+               describeLayers (expected.getLayers()).joinIntoString (", "));
     // One undo state for the load.
     EXPECT_EQ (component->getObjects().undoStore().getPosition(), juce::jmin (undoBefore + 1, SxUndo::capacity - 1));
     // The selected layer's controls belong to a layer of the new stack.
@@ -129,22 +123,22 @@ TEST_F (PresetBrowserInTheWindow, ClickingAPresetsTileLoadsItIntoTheDocument)
 TEST_F (PresetBrowserInTheWindow, ADamagedPresetOrNoPhotoChangesNothing)
 {
     // Without a photo the choice is ignored.
-    const auto empty = describe (component->getLayerManager()->getLayers());
+    const auto empty = describeLayers (component->getLayerManager()->getLayers());
     component->presetChosen (lumetra::app::getPresetFolder().getChildFile ("Template 01.pre"));
     clock.advance (200);
-    EXPECT_EQ (describe (component->getLayerManager()->getLayers()), empty);
+    EXPECT_EQ (describeLayers (component->getLayerManager()->getLayers()), empty);
     EXPECT_TRUE (alerts.shown.isEmpty());
 
     component->openImage (documenttest::writePng (folder.file ("photo.png"), 300, 200), false);
     auto& stack = *component->getLayerManager();
-    const auto before = describe (stack.getLayers());
+    const auto before = describeLayers (stack.getLayers());
 
     const auto damaged = folder.file ("damaged.pre");
     damaged.replaceWithText ("VER3 not a preset at all");
     component->presetChosen (damaged);
     clock.advance (100);
 
-    EXPECT_EQ (describe (stack.getLayers()).joinIntoString (", "), before.joinIntoString (", "));
+    EXPECT_EQ (describeLayers (stack.getLayers()).joinIntoString (", "), before.joinIntoString (", "));
     ASSERT_EQ (alerts.shown.size(), 1);
     EXPECT_TRUE (alerts.shown[0].startsWith ("Preset Not Loaded")) << alerts.shown[0];
 }

@@ -36,20 +36,14 @@ using lumetra::test::keepShot;
 using Starts = lumetra::test::ProgramWindowStarts;
 
 // Whether the condition holds within about `ms` milliseconds.
-bool eventually (const std::function<bool()>& condition, int ms = 2000)
+bool holdsWithin (const std::function<bool()>& condition, int ms = 2000)
 {
     for (int waited = 0; waited < ms && ! condition(); waited += 10)
         Starts::pump (10);
     return condition();
 }
 
-juce::StringArray describe (const std::vector<Layer*>& layers)
-{
-    juce::StringArray text;
-    for (auto* layer : layers)
-        text.add (layer->getClassName() + ":" + layer->name);
-    return text;
-}
+using documenttest::describeLayers;
 
 struct BrowserWindow
 {
@@ -80,14 +74,14 @@ struct BrowserWindow
         auto* arrow = browser().getShowArrow();
         ASSERT_NE (arrow, nullptr);
         click (*arrow);
-        ASSERT_TRUE (eventually ([this] { return browser().getBottom() == c().getHeight(); })) << "the browser did not slide up";
+        ASSERT_TRUE (holdsWithin ([this] { return browser().getBottom() == c().getHeight(); })) << "the browser did not slide up";
         settle();
     }
 
     // Until no preview render runs and nothing keeps the program busy.
     void settle()
     {
-        eventually ([this] { return ! c().getObjects().previewRenderer().isRenderRunning() && ! c().isBusy(); }, 5000);
+        holdsWithin ([this] { return ! c().getObjects().previewRenderer().isRenderRunning() && ! c().isBusy(); }, 5000);
         Starts::pump (20);
     }
 
@@ -99,7 +93,7 @@ struct BrowserWindow
         lumetra::test::sendMouse (*window, at, false);
         lumetra::test::sendMouse (*window, at, true);
         if (heldUntil)
-            EXPECT_TRUE (eventually (heldUntil, 3000)) << "held, and nothing came of it";
+            EXPECT_TRUE (holdsWithin (heldUntil, 3000)) << "held, and nothing came of it";
         lumetra::test::sendMouse (*window, at, false);
         settle();
     }
@@ -149,7 +143,7 @@ TEST (PresetDeleteModeInTheWindow, TheCrossDeletesThePresetAndATileThenLoadsItsP
     EXPECT_TRUE (w.list().isEnabled()) << "the overlay switched the thumbnails off";
     EXPECT_FALSE (remove->isEnabled()) << "the browser's own switch left its buttons on";
     ASSERT_NE (w.cross ("Alpha"), nullptr);
-    if (eventually ([&w] { return w.cross ("Alpha")->getAlpha() == 1.0f; }))
+    if (holdsWithin ([&w] { return w.cross ("Alpha")->getAlpha() == 1.0f; }))
         keepShot (*w.window, "preset-delete-mode-remove-button");
 
     // The cross: the preset and its picture are gone at once; the mode stays.
@@ -170,13 +164,13 @@ TEST (PresetDeleteModeInTheWindow, TheCrossDeletesThePresetAndATileThenLoadsItsP
     {
         auto all = stack.getLayers();
         all.erase (all.begin());
-        return describe (all).joinIntoString (", ");
+        return describeLayers (all).joinIntoString (", ");
     };
-    ASSERT_NE (abovePhoto(), describe (expected.getLayers()).joinIntoString (", "));
+    ASSERT_NE (abovePhoto(), describeLayers (expected.getLayers()).joinIntoString (", "));
     ASSERT_NE (w.tile ("Beta"), nullptr);
     w.click (*w.tile ("Beta"));
     EXPECT_FALSE (w.list().isInDeleteMode());
-    EXPECT_TRUE (eventually ([&] { return abovePhoto() == describe (expected.getLayers()).joinIntoString (", "); }))
+    EXPECT_TRUE (holdsWithin ([&] { return abovePhoto() == describeLayers (expected.getLayers()).joinIntoString (", "); }))
         << "the tile did not load its preset: " << abovePhoto();
     w.settle();
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
@@ -195,7 +189,7 @@ TEST (PresetDeleteModeInTheWindow, AHeartAfterALongPressKeepsTheFavouriteAtTheNe
     w.click (*w.tile ("Gamma"), [&w] { return w.list().isInDeleteMode(); });
     ASSERT_TRUE (w.list().isInDeleteMode());
     ASSERT_NE (w.heart ("Gamma"), nullptr);
-    ASSERT_TRUE (eventually ([&w] { return w.heart ("Gamma")->getAlpha() == 1.0f; }));
+    ASSERT_TRUE (holdsWithin ([&w] { return w.heart ("Gamma")->getAlpha() == 1.0f; }));
     keepShot (*w.window, "preset-delete-mode-long-press");
 
     w.click (*w.heart ("Gamma"));

@@ -15,8 +15,6 @@
 
 namespace canvassession
 {
-inline void pumpMessages (int ms = 10) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
-
 struct ProductOnTheDesktop
 {
     // Where the component is: alone on the desktop, or started as the

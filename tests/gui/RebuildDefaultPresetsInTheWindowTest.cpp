@@ -27,7 +27,7 @@ namespace
 {
 using Starts = lumetra::test::ProgramWindowStarts;
 
-bool eventually (const std::function<bool()>& condition, int ms = 3000)
+bool holdsInTime (const std::function<bool()>& condition, int ms = 3000)
 {
     for (int waited = 0; waited < ms && ! condition(); waited += 10)
         Starts::pump (10);
@@ -81,7 +81,7 @@ TEST (RebuildDefaultPresetsInTheWindow, ThePresetsWrittenBackShowInTheStripAtOnc
     auto& window = starts.start (windowManager);
     auto& c = starts.component();
     c.openImage (photo, false);
-    eventually ([&c] { return ! c.isBusy(); }, 5000);
+    holdsInTime ([&c] { return ! c.isBusy(); }, 5000);
 
     // The strip slides up with a click on its arrow.
     auto& browser = *c.getObjects().presetManager();
@@ -95,7 +95,7 @@ TEST (RebuildDefaultPresetsInTheWindow, ThePresetsWrittenBackShowInTheStripAtOnc
         lumetra::test::sendMouse (window, at, false);
     };
     click (*arrow);
-    ASSERT_TRUE (eventually ([&] { return browser.getList() != nullptr && browser.getBottom() == c.getHeight(); }))
+    ASSERT_TRUE (holdsInTime ([&] { return browser.getList() != nullptr && browser.getBottom() == c.getHeight(); }))
         << "the preset strip did not slide up";
     ASSERT_EQ (presetsInTheStrip (*browser.getList()), juce::StringArray ({ "Alpha", "Beta", "Gamma" }));
 
@@ -106,11 +106,11 @@ TEST (RebuildDefaultPresetsInTheWindow, ThePresetsWrittenBackShowInTheStripAtOnc
     auto& rebuild = preferences->getRebuildButton();
     // The button takes its size from its picture.
     ASSERT_FALSE (rebuild.getLocalBounds().isEmpty()) << "the rebuild button has no picture";
-    ASSERT_TRUE (eventually ([&rebuild] { return rebuild.isShowing(); })) << "the preferences did not come down";
+    ASSERT_TRUE (holdsInTime ([&rebuild] { return rebuild.isShowing(); })) << "the preferences did not come down";
     // Until the panel has slid down: the button stands still where the
     // click goes (a click on a panel still sliding misses the button on a
     // slower build).
-    ASSERT_TRUE (eventually ([&]
+    ASSERT_TRUE (holdsInTime ([&]
     {
         const auto before = rebuild.getScreenBounds();
         for (int look = 0; look < 3; ++look)
@@ -124,7 +124,7 @@ TEST (RebuildDefaultPresetsInTheWindow, ThePresetsWrittenBackShowInTheStripAtOnc
     click (rebuild);
     ASSERT_EQ (rebuilds, 1) << "the click did not rebuild the presets";
 
-    EXPECT_TRUE (eventually ([&] { return presetsInTheStrip (*browser.getList()).contains ("Delta"); }))
+    EXPECT_TRUE (holdsInTime ([&] { return presetsInTheStrip (*browser.getList()).contains ("Delta"); }))
         << "the strip shows " << presetsInTheStrip (*browser.getList()).joinIntoString (", ")
         << " after the rebuild";
     EXPECT_EQ (presetsInTheStrip (*browser.getList()), juce::StringArray ({ "Alpha", "Beta", "Delta", "Gamma" }));

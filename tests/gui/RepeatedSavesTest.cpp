@@ -22,7 +22,7 @@ namespace
 {
 using Desk = canvassession::ProductOnTheDesktop;
 
-void pump (int ms = 10) { canvassession::pumpMessages (ms); }
+using canvassession::pumpMessages;
 
 juce::KeyPress ctrlKey (int code) { return juce::KeyPress (code, juce::ModifierKeys::commandModifier, 0); }
 
@@ -33,7 +33,7 @@ SxRef<SxImageRgbaBytes> saveWithCtrlS (Desk& desk, const juce::File& file)
     lumetra::platform::ScriptedFileDialogs dialogs { file };
     desk.press (ctrlKey ('s'));
     for (int i = 0; i < 300 && ! file.existsAsFile(); ++i)
-        pump();
+        pumpMessages();
     desk.settle();
     SxOpenedPicture saved;
     if (! readPictureFile (file, saved))
@@ -63,7 +63,7 @@ TEST (RepeatedSaves, TwoSavesOfAnUnchangedDocumentHaveTheSamePixels)
         lumetra::platform::ScriptedFileDialogs dialogs { photo };
         desk.press (ctrlKey ('o'));
         for (int i = 0; i < 300 && c.getObjects().session().getNewDocuments().isWizardShowing(); ++i)
-            pump();
+            pumpMessages();
     }
     desk.settle();
     ASSERT_EQ (c.getLayerManager()->getNumLayers(), 2) << "the photo did not open";
@@ -94,7 +94,7 @@ TEST (RepeatedSaves, TwoSavesOfAnUnchangedDocumentHaveTheSamePixels)
     ASSERT_NE (menu, nullptr) << "the add menu did not open";
     desk.click (*menu->getEntryButton (3));
     for (int i = 0; i < 200 && c.getFlowTimers().isTimerRunning (timerFirstLayerRender); ++i)
-        pump();
+        pumpMessages();
     desk.settle();
     ASSERT_NE (dynamic_cast<TapeEffect*> (c.getLayerManager()->getLayers().back()), nullptr) << "no tape strip";
 

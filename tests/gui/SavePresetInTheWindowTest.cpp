@@ -21,14 +21,14 @@
 
 namespace
 {
-using Product = documenttest::Component<LumetraAppComponent>;
+using documenttest::AppComponent;
 
 struct SavePresetInTheWindow : ::testing::Test
 {
     void SetUp() override
     {
         lumetra::app::getPresetFolder().deleteRecursively();
-        component = std::make_unique<Product>();
+        component = std::make_unique<AppComponent>();
         component->buildUserInterface();
         component->setSize (1280, 900);
         // The naming dialog takes the keyboard focus: the window is on screen.
@@ -83,7 +83,7 @@ struct SavePresetInTheWindow : ::testing::Test
     documenttest::ManualClock clock;
     RecordedAlerts alerts;
     documenttest::Folder folder;
-    std::unique_ptr<Product> component;
+    std::unique_ptr<AppComponent> component;
 };
 
 TEST_F (SavePresetInTheWindow, EveryWayInOpensTheNamingDialogOfItsKind)
@@ -91,21 +91,21 @@ TEST_F (SavePresetInTheWindow, EveryWayInOpensTheNamingDialogOfItsKind)
     struct Way
     {
         const char* label;
-        std::function<void (Product&)> open;
+        std::function<void (AppComponent&)> open;
         const char* dialogName;
     };
     const Way ways[] = {
-        { "menu command", [] (Product& c) { c.invokeDirectly (commandSavePreset, false); }, "PresetSaveDialog" },
+        { "menu command", [] (AppComponent& c) { c.invokeDirectly (commandSavePreset, false); }, "PresetSaveDialog" },
         { "preset browser +",
-          [] (Product& c)
+          [] (AppComponent& c)
           {
               juce::TextButton plus ("addPresetButton");
               c.getObjects().presetManager()->buttonClicked (&plus);
           },
           "PresetSaveDialog" },
-        { "share menu", [] (Product& c) { c.shareItemChosen (2); }, "PresetSaveDialog" },
+        { "share menu", [] (AppComponent& c) { c.shareItemChosen (2); }, "PresetSaveDialog" },
         { "layers panel",
-          [] (Product& c)
+          [] (AppComponent& c)
           {
               SxPopoverComboBox menu ("duplicateLayerPopoverBox", 150, 150, false);
               c.getObjects().layerController()->popoverItemChosen (&menu, 2);
@@ -129,12 +129,12 @@ TEST_F (SavePresetInTheWindow, EachKindIsWrittenWithItsThumbnailAndListed)
     struct Kind
     {
         const char* label;
-        std::function<void (Product&)> open;
+        std::function<void (AppComponent&)> open;
         const char* fileName;
     };
     const Kind kinds[] = {
-        { "effect preset", [] (Product& c) { c.showSavePresetDialog(); }, "Sunny Walk.pre" },
-        { "layer preset", [] (Product& c) { c.showSaveLayersPresetDialog(); }, "Torn Edge.prel" },
+        { "effect preset", [] (AppComponent& c) { c.showSavePresetDialog(); }, "Sunny Walk.pre" },
+        { "layer preset", [] (AppComponent& c) { c.showSaveLayersPresetDialog(); }, "Torn Edge.prel" },
     };
     for (auto& kind : kinds)
     {

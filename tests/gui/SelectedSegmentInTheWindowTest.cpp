@@ -22,7 +22,7 @@ using canvassession::Product;
 using canvassession::findNamed;
 using canvassession::findSegments;
 
-void pump (int ms = 10) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+using canvassession::pumpMessages;
 
 int difference (juce::Colour a, juce::Colour b)
 {
@@ -51,7 +51,7 @@ TEST (SelectedSegmentInTheWindow, StandsOutInBothRowsOfThePaperLayer)
     c.setBounds (0, 0, 1280, 900);
     c.addToDesktop (0);
     c.setVisible (true);
-    pump (50);
+    pumpMessages (50);
 
     c.openImage (canvassession::writePhoto (folder.file ("photo.png"), 400, 300), false);
     ASSERT_NE (c.getPreviewImage(), nullptr);
@@ -67,12 +67,12 @@ TEST (SelectedSegmentInTheWindow, StandsOutInBothRowsOfThePaperLayer)
     // overlay would lie over the rows in the picture.
     for (int i = 0; i < 300; ++i)
     {
-        pump();
+        pumpMessages();
         if (! c.getObjects().previewRenderer().isRenderRunning() && ! c.isBusy()
             && ! c.getFlowTimers().isTimerRunning (timerFirstLayerRender))
             break;
     }
-    pump (300);
+    pumpMessages (300);
     auto* controls = c.getObjects().layerControls().getControls();
     ASSERT_NE (controls, nullptr);
 
@@ -81,7 +81,7 @@ TEST (SelectedSegmentInTheWindow, StandsOutInBothRowsOfThePaperLayer)
     auto* ripTool = dynamic_cast<SxTool*> (findNamed (strip, "ripTool"));
     ASSERT_NE (ripTool, nullptr);
     c.setActiveTool (ripTool);
-    pump (50);
+    pumpMessages (50);
 
     SegmentController* rows[2] = {};
     for (auto* page : controls->getTabPages())

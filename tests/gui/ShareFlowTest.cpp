@@ -64,7 +64,7 @@ protected:
     }
 };
 
-void pump (int ms = 30) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+void pumpShare (int ms = 30) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
 struct ShareFlowFixture : ::testing::Test
 {
@@ -90,7 +90,7 @@ struct ShareFlowFixture : ::testing::Test
     void TearDown() override
     {
         component.reset();
-        pump();
+        pumpShare();
         lumetra::app::installWebPageLauncher (previousLauncher);
     }
 
@@ -239,7 +239,7 @@ TEST_F (ShareFlowFixture, ClosingEmptiesThePanelAndItFillsAgainTheSame)
     EXPECT_EQ (component->getObjects().shareFlow().getCallOut(), nullptr);
     EXPECT_FALSE (panel().isBuilt());
     EXPECT_TRUE (panel().getEntries().empty());
-    pump();
+    pumpShare();
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
     EXPECT_EQ (panel().getParentComponent(), nullptr);
 
@@ -250,7 +250,7 @@ TEST_F (ShareFlowFixture, ClosingEmptiesThePanelAndItFillsAgainTheSame)
     component->getObjects().shareFlow().getCallOut()->dismiss();
     EXPECT_EQ (component->getObjects().shareFlow().getCallOut(), nullptr);
     EXPECT_FALSE (panel().isBuilt());
-    pump();
+    pumpShare();
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 }
 
@@ -287,7 +287,7 @@ TEST_F (ShareFlowFixture, EachItemClosesThePanelAndRunsItsAction)
         opened.clear();
         openShareMenu();
         component->shareItemChosen (c.item);
-        pump();
+        pumpShare();
 
         EXPECT_EQ (component->getObjects().shareFlow().getCallOut(), nullptr);
         EXPECT_FALSE (panel().isBuilt());
@@ -350,7 +350,7 @@ TEST_F (ShareFlowFixture, AChosenProgramGetsTheSavedPictureAsItsOneArgument)
     auto* sendRow = dynamic_cast<juce::Button*> (row (100));
     ASSERT_NE (sendRow, nullptr);
     sendRow->triggerClick();
-    pump (100);
+    pumpShare (100);
 
     EXPECT_TRUE (onSaveWindow);
     EXPECT_EQ (status, "Saving...");

@@ -10,7 +10,7 @@ using namespace lumetra::test;
 namespace
 {
 // Reads the bound value while it is told.
-struct ReadingOwner : SxControlChangedCallback
+struct RowReadingOwner : SxControlChangedCallback
 {
     int* bound = nullptr;
     juce::Array<int> seen;
@@ -45,7 +45,7 @@ protected:
 TEST_F (LabelRowTest, AClickWritesTheBoundIntBeforeTheOwnerHears)
 {
     int style = 0;
-    ReadingOwner owner;
+    RowReadingOwner owner;
     owner.bound = &style;
     auto* row = makeRow ("Edge Style", false, false, &style);
     row->owner = &owner;

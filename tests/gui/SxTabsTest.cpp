@@ -8,7 +8,7 @@ using namespace lumetra::test;
 
 namespace
 {
-struct Layer : SxTabLayer
+struct TestTabLayer : SxTabLayer
 {
     juce::Array<SxTool*> tools;
     SxTool* current = nullptr;
@@ -86,7 +86,7 @@ protected:
 
     SxTabSegmentController* bar = nullptr;
     SxMainTabController* controller = nullptr;
-    Layer layer;
+    TestTabLayer layer;
     PageLog log;
     juce::OwnedArray<SxMainTabComponent> pages; // the layer's
 };
@@ -302,7 +302,7 @@ protected:
     StandInPictures pictures;
     ToolHost host;
     Stack stack;
-    Layer layer;
+    TestTabLayer layer;
     juce::OwnedArray<SxTool> global, layerOwned;
     SxToolTabController* strip = nullptr;
 };
@@ -342,7 +342,7 @@ TEST_F (ToolStripTest, KeepsTheLayersCurrentToolWhenTheStripsIsNotSelected)
     EXPECT_EQ (strip->getCurrentTool(), layerOwned[2]);
 
     // Another layer without tools selected: the layer's tool goes, the pan tool comes.
-    Layer other;
+    TestTabLayer other;
     stack.selected.clearQuick();
     stack.selected.add (&other);
     strip->rebuildTools (true, true);

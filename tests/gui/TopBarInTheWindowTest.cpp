@@ -24,13 +24,13 @@ namespace
 using Desk = canvassession::ProductOnTheDesktop;
 using lumetra::test::keepShot;
 
-void pump (int ms = 10) { canvassession::pumpMessages (ms); }
+using canvassession::pumpMessages;
 
 // Whether the condition holds within about two seconds.
-bool eventually (const std::function<bool()>& condition)
+bool holdsWithinTwoSeconds (const std::function<bool()>& condition)
 {
     for (int i = 0; i < 200 && ! condition(); ++i)
-        pump();
+        pumpMessages();
     return condition();
 }
 
@@ -155,7 +155,7 @@ TEST (TopBarInTheWindow, SaveOffersThePictureOrTheProject)
             keepShot (bar.desk.top(), "topbar-save-list");
 
         bar.choose (*list, c.entry);
-        EXPECT_TRUE (eventually ([&c] { return c.written.existsAsFile(); })) << "nothing saved";
+        EXPECT_TRUE (holdsWithinTwoSeconds ([&c] { return c.written.existsAsFile(); })) << "nothing saved";
         EXPECT_EQ (c.asked(), 1u);
         bar.desk.settle();
     }

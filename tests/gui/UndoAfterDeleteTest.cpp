@@ -14,7 +14,7 @@
 
 namespace
 {
-using Product = documenttest::Component<LumetraAppComponent>;
+using documenttest::AppComponent;
 
 // The stack as the user sees it: each layer's type and name, and the
 // selected one marked.
@@ -26,11 +26,7 @@ juce::StringArray describe (LayerManager& stack)
     return text;
 }
 
-void pump()
-{
-    for (int i = 0; i < 5; ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-}
+using documenttest::pumpFiveTurns;
 } // namespace
 
 TEST (UndoAfterDelete, EveryLayerTypeComesBackExactlyOneStepAtATime)
@@ -42,7 +38,7 @@ TEST (UndoAfterDelete, EveryLayerTypeComesBackExactlyOneStepAtATime)
     int types = 0;
     for (int index = 0;; ++index)
     {
-        Product c;
+        AppComponent c;
         c.buildUserInterface();
         c.setSize (1280, 900);
         c.openImage (photo, false);
@@ -56,7 +52,7 @@ TEST (UndoAfterDelete, EveryLayerTypeComesBackExactlyOneStepAtATime)
         auto* layer = c.addLayerFromPrototypeIndex (index);
         ASSERT_NE (layer, nullptr);
         SCOPED_TRACE (layer->getClassName().toStdString());
-        pump();
+        pumpFiveTurns();
         const auto withSheet = describe (stack);
         ASSERT_EQ (withSheet.size(), beforeAdd.size() + 1);
 
@@ -65,21 +61,21 @@ TEST (UndoAfterDelete, EveryLayerTypeComesBackExactlyOneStepAtATime)
         ASSERT_NE (tool, nullptr);
         tool->layerChanged();
         tool->removeLayersOfSelection();
-        pump();
+        pumpFiveTurns();
         EXPECT_EQ (describe (stack).size(), beforeAdd.size());
 
         c.undo();
-        pump();
+        pumpFiveTurns();
         EXPECT_EQ (describe (stack).joinIntoString (" | "), withSheet.joinIntoString (" | "))
             << "the first undo brings the sheet back";
 
         c.undo();
-        pump();
+        pumpFiveTurns();
         EXPECT_EQ (describe (stack).joinIntoString (" | "), beforeAdd.joinIntoString (" | "))
             << "the second undo takes the added sheet away";
 
         c.redo();
-        pump();
+        pumpFiveTurns();
         EXPECT_EQ (describe (stack).joinIntoString (" | "), withSheet.joinIntoString (" | "));
     }
     EXPECT_GE (types, 5);
@@ -89,7 +85,7 @@ TEST (UndoAfterDelete, EditUndoAndRedoAreOnlyOfferedWithAStateToGoTo)
 {
     documenttest::Folder folder;
     RecordedAlerts alerts;
-    Product c;
+    AppComponent c;
     c.buildUserInterface();
     c.setSize (1280, 900);
     const auto offered = [&c] (juce::CommandID id)
@@ -107,15 +103,15 @@ TEST (UndoAfterDelete, EditUndoAndRedoAreOnlyOfferedWithAStateToGoTo)
 
     expectOffered (false, false, "no document");
     c.openImage (documenttest::writePng (folder.file ("photo.png"), 160, 120), false);
-    pump();
+    pumpFiveTurns();
     expectOffered (false, false, "a photo just opened");
     ASSERT_NE (c.addLayerFromPrototypeIndex (0), nullptr);
-    pump();
+    pumpFiveTurns();
     expectOffered (true, false, "a layer added");
     c.undo();
-    pump();
+    pumpFiveTurns();
     expectOffered (false, true, "the only step undone");
     c.redo();
-    pump();
+    pumpFiveTurns();
     expectOffered (true, false, "redone");
 }
