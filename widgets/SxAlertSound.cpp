@@ -1,6 +1,8 @@
 #include "widgets/SxAlertSound.h"
 #include "widgets/SxMenuPlacement.h"
 
+#include "platform/gui/WindowManagerState.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <typeinfo>
@@ -27,6 +29,19 @@ public:
     }
 
     void playAlertSound() override { sxPlayAlertSound(); }
+    // Every question and notice box, the framework's own included, stands
+    // where and as large as it was laid out, however busy the desktop.
+    juce::AlertWindow* createAlertWindow (const juce::String& title, const juce::String& message,
+                                          const juce::String& button1, const juce::String& button2,
+                                          const juce::String& button3, juce::MessageBoxIconType iconType,
+                                          int numButtons, juce::Component* associatedComponent) override
+    {
+        auto* box = juce::LookAndFeel_V4::createAlertWindow (title, message, button1, button2, button3, iconType,
+                                                            numButtons, associatedComponent);
+        if (box != nullptr)
+            lumetra::platform::keepWindowWhereItIsPut (*box);
+        return box;
+    }
     // Menus open inside the window (widgets/SxMenuPlacement.h).
     juce::Component* getParentComponentForMenuOptions (const juce::PopupMenu::Options& options) override
     {

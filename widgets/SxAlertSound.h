@@ -8,7 +8,9 @@ void sxPlayAlertSound();
 
 // Makes the framework's default look-and-feel (used by every component that
 // has none of its own, e.g. a modal overlay asked to beep when a press lands
-// outside it) a plain V4 look whose alert sound is sxPlayAlertSound. Safe to
+// outside it) a plain V4 look whose alert sound is sxPlayAlertSound and whose
+// question and notice boxes stand where they were laid out
+// (lumetra::platform::keepWindowWhereItIsPut). Safe to
 // call repeatedly; the toolkit's components call it when they are created.
 // The look-and-feel is removed again when the framework shuts down.
 void sxInstallQuietDefaultLookAndFeel();

@@ -56,16 +56,8 @@ namespace
 // the Cancel button's key does elsewhere, and when the dialog closes with
 // the input, the window it came up over gets the input back.
 //
-// The box stands where it was put. A window manager that frames windows
-// puts the box's window into a frame made in the screen's corner before it
-// moves the frame to where the box asked to be; the framework reads its
-// window's place as it learns of the frame and, on a busy desktop, finds
-// the corner, which the window manager never corrects (the window stands
-// where it asked to be). The framework asks for the place it holds at its
-// first picture of the window and again at each fresh one (after a few
-// seconds without painting): the box went to the corner. So the box is
-// painted once before it is shown, and its place is read anew as its window
-// comes to the front, once the window manager has placed and shown it.
+// The box stands where it was put, however busy the desktop
+// (keepWindowWhereItIsPut).
 class NameFirstDialogBox final : public juce::FileChooserDialogBox,
                                  private juce::Timer
 {
@@ -97,13 +89,6 @@ public:
     void focusGained (FocusChangeType) override
     {
         focusNameBox();
-    }
-
-    void broughtToFront() override
-    {
-        juce::FileChooserDialogBox::broughtToFront();
-        if (auto* peer = getPeer())
-            rereadWindowPlace (*peer);
     }
 
     void visibilityChanged() override
@@ -200,13 +185,7 @@ juce::File runFrameworkDialog (const juce::String& title, const juce::File& star
     juce::FileBrowserComponent browser (flags, start, &filter, nullptr);
     NameFirstDialogBox box (title, browser, (flags & juce::FileBrowserComponent::warnAboutOverwriting) != 0);
     box.centreWithDefaultSize (nullptr);
-    // The framework's first picture of the window, made before the window is
-    // shown: the place it asks for then is the one set here.
-    if (auto* peer = box.getPeer())
-    {
-        peer->repaint (box.getLocalBounds());
-        peer->performAnyPendingRepaintsNow();
-    }
+    keepWindowWhereItIsPut (box);
 
     // The window the dialog comes up over gets the keyboard back when it
     // closes, as it had it before.

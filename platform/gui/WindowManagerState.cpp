@@ -274,6 +274,49 @@ void rereadWindowPlace (juce::ComponentPeer& peer)
     symbols->xFlush (x.display);
 }
 
+namespace
+{
+// Watches one window until it is deleted (it deletes itself then).
+class WindowPlaceKeeper final : public juce::ComponentListener
+{
+public:
+    explicit WindowPlaceKeeper (juce::Component& window) { window.addComponentListener (this); }
+
+    // Told as the window is shown, before the framework asks the server to
+    // show it: the place and size the first picture asks for are the ones
+    // the window holds now.
+    void componentVisibilityChanged (juce::Component& window) override
+    {
+        if (! window.isVisible())
+            return;
+        if (auto* peer = window.getPeer())
+        {
+            peer->repaint (window.getLocalBounds());
+            peer->performAnyPendingRepaintsNow();
+        }
+    }
+
+    // Told when the window manager has shown the window (and as it comes to
+    // the front later).
+    void componentBroughtToFront (juce::Component& window) override
+    {
+        if (auto* peer = window.getPeer())
+            rereadWindowPlace (*peer);
+    }
+
+    void componentBeingDeleted (juce::Component& window) override
+    {
+        window.removeComponentListener (this);
+        delete this;
+    }
+};
+} // namespace
+
+void keepWindowWhereItIsPut (juce::Component& window)
+{
+    new WindowPlaceKeeper (window);
+}
+
 void giveWindowTheFocus (juce::ComponentPeer& peer)
 {
     const auto x = xWindowOf (peer);

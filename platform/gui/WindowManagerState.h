@@ -76,6 +76,18 @@ void countKeysUnderThePointerAsTheInput();
 // at its next fresh picture of the window.
 void rereadWindowPlace (juce::ComponentPeer& peer);
 
+// Keeps a window of the program's own (a question, a notice, a dialog) where
+// and as large as it was laid out, however busy the desktop. The framework
+// reads its window's place and size from the server whenever the window
+// manager tells of a change, also while the window manager is still framing
+// a new window (the frame in the screen's corner, or a size asked for before
+// the last one was applied); at its first picture of the window it then asks
+// for what it read: a question went to the corner, or stayed too small to
+// show its buttons. So the window's first picture is made as it is shown,
+// before any such notice is read, and its place is read anew once the window
+// manager has shown it. Lasts as long as the window. Message thread.
+void keepWindowWhereItIsPut (juce::Component& window);
+
 // Gives a shown window the keyboard's input now, as a window of the program's
 // own that one of its dialogs held the input for. The framework asks for it
 // at the time of the window's last input, which the dialog's taking of the
