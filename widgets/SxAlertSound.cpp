@@ -56,14 +56,14 @@ QuietDefaultLookAndFeel* QuietDefaultLookAndFeel::instance = nullptr;
 
 void sxInstallQuietDefaultLookAndFeel()
 {
-    if (QuietDefaultLookAndFeel::instance != nullptr)
-        return;
-
-    // Someone else chose the default look: leave it to them.
+    // Already the default, or someone else chose the default look: leave it.
     auto& current = juce::LookAndFeel::getDefaultLookAndFeel();
-    if (typeid (current) != typeid (juce::LookAndFeel_V4))
+    if (&current == QuietDefaultLookAndFeel::instance || typeid (current) != typeid (juce::LookAndFeel_V4))
         return;
 
-    QuietDefaultLookAndFeel::instance = new QuietDefaultLookAndFeel();
+    // Made once; the default again whenever the framework's own plain look
+    // has taken its place.
+    if (QuietDefaultLookAndFeel::instance == nullptr)
+        QuietDefaultLookAndFeel::instance = new QuietDefaultLookAndFeel();
     juce::LookAndFeel::setDefaultLookAndFeel (QuietDefaultLookAndFeel::instance);
 }
