@@ -58,8 +58,15 @@ TEST (MemorysEnd, APictureFillingTheWindowPaintsWithLittleMemoryLeft)
         return window && window->content.getWidth() >= screen.screen().getWidth() - 20
                && window->content.getHeight() > before.getHeight() + 200;
     }, 10s)) << "the window was not maximised: " << (window ? window->content.toString() : juce::String ("gone"));
+    // As the program holds it and has drawn it, the pointer's hover over the
+    // picture included.
+    window = run->waitUntilItHolds (window->id);
+    ASSERT_TRUE (window);
     ASSERT_TRUE (run->waitUntilIdle());
     screen.moveTo (window->content.getCentre());
+    ASSERT_TRUE (run->waitUntilStill());
+    window = run->waitUntilItHolds (window->id);
+    ASSERT_TRUE (window);
     const auto painted = screen.grab (window->content);
 
     const auto mapped = mappedBytes (run->pid());
@@ -72,6 +79,8 @@ TEST (MemorysEnd, APictureFillingTheWindowPaintsWithLittleMemoryLeft)
         screen.key ("Tab");
         ASSERT_TRUE (run->waitUntilIdle()) << "the window ended in its paint:\n" << run->standardError();
     }
+    const auto now = screen.window (window->id);
+    ASSERT_TRUE (now && now->content == window->content) << "the window moved";
     EXPECT_EQ (countDifferentPixels (screen.grab (window->content), painted, 2), 0)
         << "the window does not look as it did; " << run->keepScreenshot ("after-tab").getFullPathName();
 }

@@ -205,6 +205,7 @@ TEST (TextsOverTheDocument, AreEnlargedUndoneRedoneAndSavedUnderAnAddressSpaceLi
                 window = screen.window (window->id);
                 return window && window->content.getHeight() > before.getHeight() + 200;
             }, 10s)) << "the window was not maximised";
+            ASSERT_TRUE (run->waitUntilItHolds (window->id));
             ASSERT_TRUE (run->waitUntilIdle (renderTime));
         }
         rows = layerRowNames (*run->screen());

@@ -654,6 +654,26 @@ std::optional<XWindow> ProgramRun::waitForWindowTitled (const juce::String& titl
     return window;
 }
 
+std::optional<XWindow> ProgramRun::waitUntilItHolds (unsigned long windowId, std::chrono::milliseconds limit)
+{
+    std::optional<XWindow> window;
+    const auto map = waitForScreen ([&] (const ScreenMap& m)
+    {
+        window = user.screen().window (windowId);
+        if (! window)
+            return false;
+        return std::any_of (m.items.begin(), m.items.end(), [&] (const ScreenItem& item)
+                            { return item.depth() == 0 && item.bounds == window->content; });
+    }, limit);
+    if (! map)
+    {
+        ADD_FAILURE() << "The program never held its window as it stands, "
+                      << (window ? window->content.toString() : juce::String ("gone"));
+        return {};
+    }
+    return window;
+}
+
 juce::File ProgramRun::keepScreenshot (const juce::String& label)
 {
     const auto file = ProgramUser::evidenceFolder().getChildFile (currentTestName() + "-" + label + ".png");

@@ -102,6 +102,12 @@ public:
     std::optional<XWindow> waitForMainWindow (std::chrono::milliseconds limit = 30s);
     // The program's viewable window with this title, once it shows.
     std::optional<XWindow> waitForWindowTitled (const juce::String& title, std::chrono::milliseconds limit = 10s);
+    // The window once the program holds it where and as large as it stands
+    // on the screen: the window manager may still be moving or sizing it
+    // when the test sees a change, and the program learns of each change on
+    // its own connection, after the test may have seen it. None (and a
+    // failure) when the two do not agree in time.
+    std::optional<XWindow> waitUntilItHolds (unsigned long windowId, std::chrono::milliseconds limit = 10s);
 
     // What the screen shows now; the program answers once its message
     // thread is free. None (and a failure) when it does not answer in time.
