@@ -55,7 +55,10 @@ TEST (MemorysEnd, APictureFillingTheWindowPaintsWithLittleMemoryLeft)
     ASSERT_TRUE (waitUntil ([&]
     {
         window = screen.window (window->id);
-        return window && window->content.getWidth() >= screen.screen().getWidth() - 20
+        // Wholly on the screen: the window manager sizes the window first and
+        // moves it after.
+        return window && screen.screen().contains (window->content)
+               && window->content.getWidth() >= screen.screen().getWidth() - 20
                && window->content.getHeight() > before.getHeight() + 200;
     }, 10s)) << "the window was not maximised: " << (window ? window->content.toString() : juce::String ("gone"));
     // As the program holds it and has drawn it, the pointer's hover over the

@@ -203,7 +203,10 @@ TEST (TextsOverTheDocument, AreEnlargedUndoneRedoneAndSavedUnderAnAddressSpaceLi
             ASSERT_TRUE (waitUntil ([&]
             {
                 window = screen.window (window->id);
-                return window && window->content.getHeight() > before.getHeight() + 200;
+                // Wholly on the screen: the window manager sizes the window
+                // first and moves it after.
+                return window && screen.screen().contains (window->content)
+                       && window->content.getHeight() > before.getHeight() + 200;
             }, 10s)) << "the window was not maximised";
             ASSERT_TRUE (run->waitUntilItHolds (window->id));
             ASSERT_TRUE (run->waitUntilIdle (renderTime));
