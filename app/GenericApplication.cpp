@@ -69,6 +69,8 @@ juce::String GenericApplication::workStillToCome (int horizonMs) const
         work.addIfNotAlreadyThere (mainComponent->workStillToCome (horizonMs));
     if (mainWindow != nullptr && mainWindow->isSettlingItsPlace())
         work.add ("the window's place settling");
+    if (lumetra::platform::anyWindowPictureOnItsWay())
+        work.add ("a picture on its way to the screen");
     if (handOvers != nullptr && handOvers->getNumWaiting() > 0)
         work.add ("a second start's command line");
     work.removeEmptyStrings();

@@ -98,7 +98,8 @@ public:
     // The kinds: a render running or an activity under way, a step of the
     // window due within `horizonMs` (its one-shot timers, the toolkit's
     // clock timers, the canvas's animation, the window's place settling), a
-    // second start's command line waiting. A build that is driven from
+    // picture of a window not yet on the screen, a second start's command
+    // line waiting. A build that is driven from
     // outside reports it; the program does not need it itself.
     juce::String workStillToCome (int horizonMs) const;
 

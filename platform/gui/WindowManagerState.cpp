@@ -274,6 +274,18 @@ void rereadWindowPlace (juce::ComponentPeer& peer)
     symbols->xFlush (x.display);
 }
 
+bool anyWindowPictureOnItsWay()
+{
+    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    if (system == nullptr || system->getDisplay() == nullptr)
+        return false;
+    for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+        if (auto* peer = juce::ComponentPeer::getPeer (i))
+            if (system->getNumPaintsPendingForWindow ((::Window) peer->getNativeHandle()) > 0)
+                return true;
+    return false;
+}
+
 namespace
 {
 // Watches one window until it is deleted (it deletes itself then).

@@ -76,6 +76,13 @@ void countKeysUnderThePointerAsTheInput();
 // at its next fresh picture of the window.
 void rereadWindowPlace (juce::ComponentPeer& peer);
 
+// Whether a picture the framework sent to one of the program's windows has
+// not reached the screen yet. The framework hands its pictures to the
+// server through shared memory and draws a window's next one only once the
+// server says it has drawn the last; until then what the screen shows is
+// the window's earlier picture. Message thread.
+bool anyWindowPictureOnItsWay();
+
 // Keeps a window of the program's own (a question, a notice, a dialog) where
 // and as large as it was laid out, however busy the desktop. The framework
 // reads its window's place and size from the server whenever the window
