@@ -61,6 +61,18 @@ if((LUMETRA_SANITIZE OR LUMETRA_FUZZ) AND LUMETRA_SANITIZER_FAST)
   add_compile_options(${lumetra_sanitizer_fast_options})
 endif()
 
+# lumetra_drawing_code(<target>): a library that draws and takes input (the
+# widgets, the canvas, the panels, the main component, the window's platform
+# seams) compiles without optimisation in the sanitizer builds, as the test
+# files there do. Its tests spend their time in the engine below it, which
+# keeps -O1, and its files compile in a little over half the time. The
+# checks are the same at either level.
+function(lumetra_drawing_code target)
+  if(lumetra_sanitizer_fast_options)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  endif()
+endfunction()
+
 # Precompiled headers (cmake/pch/). clang reads a precompiled header lazily:
 # a translation unit that includes the GUI modules drops from about 5 s to
 # under 2 s in the sanitizer build, for about 6 s per target to make the
