@@ -2,12 +2,13 @@
 // component, in a child process of its own (this test program again, running
 // only its part below), opens a photo, takes layers of one kind from the
 // layers panel's add menu until it holds a given number, renders its
-// preview, and saves the picture at its full size; the peaks of its address
-// space (what an address-space limit counts) over what it had mapped before
-// the photo are compared with the estimate the program refuses edits by.
-// The estimate must stay above every peak and within half as much again of
-// it, for each kind of layer: the adds, the preview renders and the render
-// of the save.
+// preview, and saves the picture at its full size under an address-space
+// limit of what it had mapped before the photo and the estimate the program
+// refuses edits by. The save must succeed there, and the estimate must stay
+// above the peaks of its address space (what such a limit counts) over what
+// it had mapped before the photo, and within half as much again of them, for
+// each kind of layer: the adds, the preview renders and the render of the
+// save.
 
 #include "ProductOnTheDesktop.h"
 #include "tests/support/ProgramLauncher.h"
@@ -49,7 +50,8 @@ constexpr const char* kindNames[] = { "paper", "text", "shape", "tape", "object"
 // peak after the photo's first render, "preview" and the peak once the
 // layers are added and rendered, "saved" and the peak once the picture is
 // saved, each in kilobytes over what the process had mapped before the
-// photo, and "layers" with the layers above the photo.
+// photo, "layers" with the layers above the photo, and "failed" with the
+// pictures the save's render failed to allocate.
 TEST (DocumentMemoryChild, DISABLED_OpenAddRenderAndSave)
 {
     const auto arguments = juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable (childVariable, {}), ",", {});
@@ -138,6 +140,23 @@ TEST (DocumentMemoryChild, DISABLED_OpenAddRenderAndSave)
                        + "\n");
     line ("preview");
 
+    // The save runs within what the estimate promises: under an
+    // address-space limit of what the process had mapped before the photo
+    // and the estimate. Without it the allocator reserves address space for
+    // its heaps 64 MB at a time while there is room, and how many it comes
+    // to follows the threads' timing: one save of the same document peaked
+    // 64 MB apart from run to run, now and then above the estimate, though
+    // under the limit it keeps within it (it reserves no more than is left).
+    // The render counts the pictures it failed to allocate.
+    {
+        rlimit limit {};
+        ASSERT_EQ (getrlimit (RLIMIT_AS, &limit), 0);
+        limit.rlim_cur = (rlim_t) sizeBefore * 1024
+                         + (rlim_t) lumetra::app::describeDocumentMemory (c.getObjects().session().getDocument()).needed();
+        ASSERT_EQ (setrlimit (RLIMIT_AS, &limit), 0);
+    }
+    const auto failedBefore = sxFailedPictureAllocations();
+
     const auto saved = folder.getChildFile ("saved.png");
     {
         lumetra::platform::ScriptedFileDialogs dialogs { saved };
@@ -146,6 +165,7 @@ TEST (DocumentMemoryChild, DISABLED_OpenAddRenderAndSave)
     }
     ASSERT_TRUE (saved.existsAsFile());
     line ("saved");
+    report.appendText ("failed\t" + juce::String (sxFailedPictureAllocations() - failedBefore) + "\n");
     for (const auto& alert : alerts.shown)
         report.appendText ("alert\t" + alert + "\n");
 }
@@ -204,12 +224,13 @@ constexpr double megabyte = 1024.0 * 1024.0;
 // layers leave the peaks to the render's own share, which varies with the
 // threads' timing by more than the layers' part.)
 //
-// The same document's address-space peak differs from run to run by up to
-// about 90 MB (the allocator's heaps are reserved 64 MB at a time, and which
-// blocks land on them follows the threads' timing): the estimate must stay
-// above every run's peak, and is held to the largest a document reached. A
-// kind whose first run peaked below two thirds of the estimate runs again,
-// up to three times in all.
+// The same document's address-space peak before the save differs from run
+// to run by up to about 90 MB (the allocator's heaps are reserved 64 MB at a
+// time, and which blocks land on them follows the threads' timing); the save
+// runs under a limit of the estimate, in which it must succeed. The estimate
+// must stay above every run's peak, and is held to the largest a document
+// reached. A kind whose first run peaked below two thirds of the estimate
+// runs again, up to three times in all.
 TEST (DocumentMemoryEstimate, StaysAboveWhatEachKindOfLayerTookAndWithinHalfAsMuchAgain)
 {
     documenttest::Folder folder;
@@ -250,6 +271,7 @@ TEST (DocumentMemoryEstimate, StaysAboveWhatEachKindOfLayerTookAndWithinHalfAsMu
             const int layers = run.values["layers"].getIntValue();
             ASSERT_EQ (layers, count + 1) << run.text;
             EXPECT_FALSE (run.values.containsKey ("alert")) << run.text;
+            EXPECT_EQ (run.values["failed"], "0") << "pictures the save failed to allocate: " << run.text;
 
             const auto peak = [&run] (const juce::String& step)
             { return juce::jmax (kilobytesOf (run, step.toRawUTF8()), kilobytesOf (run, (step + "-resident").toRawUTF8())); };
