@@ -89,6 +89,14 @@ SxActivityContainer::~SxActivityContainer()
     indicator->stopTimer();
 }
 
+bool SxActivityContainer::canModalEventBeSentToComponent (const juce::Component* target)
+{
+    if (target != nullptr)
+        if (auto* window = target->getTopLevelComponent(); window != getTopLevelComponent() && window->isCurrentlyModal (false))
+            return true;
+    return SxComponent::canModalEventBeSentToComponent (target);
+}
+
 void SxActivityContainer::setTitle (const juce::String& text)
 {
     titleLabel->setText (text, juce::sendNotification);

@@ -48,6 +48,11 @@ public:
     juce::Label& getTitleLabel() { return *titleLabel; }
     ActivityIndicator& getIndicator() { return *indicator; }
 
+    // Modal, the card blocks the window it lies on, not a window of its own
+    // that was modal before it (a notice, a question or a dialog the user is
+    // answering, over the window): that one keeps its clicks and keys.
+    bool canModalEventBeSentToComponent (const juce::Component* target) override;
+
 private:
     SxImageComponent* background = nullptr;
     juce::Label* titleLabel = nullptr;

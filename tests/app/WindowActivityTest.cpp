@@ -109,6 +109,31 @@ TEST_F (WindowActivityTest, TheControlsStayOffWhileAnotherOverlayIsStillModal)
     EXPECT_TRUE (window.beepOnOutsideClick);
 }
 
+// A notice in a window of its own, up before a render starts behind it (a
+// project opened and what did not open is told), keeps its input: the
+// overlay blocks the window it covers. Before, the render took the notice's
+// OK click, and the notice stayed up.
+TEST_F (WindowActivityTest, ANoticeUpBeforeARenderKeepsItsClicks)
+{
+    juce::Component notice, inTheWindow;
+    juce::TextButton ok ("OK");
+    notice.addAndMakeVisible (ok);
+    canvas.addAndMakeVisible (inTheWindow);
+    notice.enterModalState (false);
+
+    for (const bool shown : { true, false })
+    {
+        SCOPED_TRACE (shown ? "the overlay shown" : "the overlay nobody sees");
+        activity.renderStarting (shown);
+        ASSERT_TRUE (activity.getIndicator()->isCurrentlyModal (true)) << "the overlay came over the notice";
+        EXPECT_FALSE (ok.isCurrentlyBlockedByAnotherModalComponent()) << "the notice's button takes its click";
+        EXPECT_TRUE (inTheWindow.isCurrentlyBlockedByAnotherModalComponent()) << "the window stays blocked";
+        EXPECT_TRUE (canvas.isCurrentlyBlockedByAnotherModalComponent());
+        activity.renderEnded();
+    }
+    notice.exitModalState (0);
+}
+
 TEST_F (WindowActivityTest, OtherWorkShowsTheIndicatorWithoutTheOverlayOrTheBusyState)
 {
     activity.showIndicator ("Loading Preset", true, true);
