@@ -44,8 +44,13 @@ TEST (NoticeKeepsTheKeyboard, TheCanvasDoesNotTakeItWhileANoticeIsUp)
         NoticeStarts::pump (10);
     auto* notice = modalNotice();
     ASSERT_NE (notice, nullptr) << "no notice came up";
+    // The keyboard reaches the notice once the server has given its window
+    // the focus, which under load takes longer than a moment: till then it
+    // is still where it was (the main window).
     notice->grabKeyboardFocus();
-    NoticeStarts::pump (20);
+    for (int i = 0; i < 500 && ! notice->hasKeyboardFocus (true); ++i)
+        NoticeStarts::pump (10);
+    ASSERT_TRUE (notice->hasKeyboardFocus (true)) << "the notice never had the keyboard";
 
     c.timerCallback (timerFocusCanvas);
 

@@ -611,7 +611,11 @@ bool ProgramRun::waitUntilStill (std::chrono::milliseconds limit)
             return true;
         if (! processorStandsStill (firstTicks, stillSamples))
             return false;
-        return askForTheMap (limit).has_value();
+        // Still, with a picture the server has not drawn yet, the screen
+        // shows the one before it: a grab waits for it (a tip grown for the
+        // next button showed without its frame).
+        const auto map = askForTheMap (limit);
+        return map.has_value() && ! map->workToCome.contains ("a picture on its way to the screen");
     }, limit);
     if (! still || ! isRunning())
     {

@@ -131,7 +131,8 @@ public:
     // running or waiting for a processor, and it answers what the screen
     // shows. Unlike waitUntilIdle, a notice, a question, a menu or a held
     // button may be up, and a step of its own may be due (a held button's
-    // long press): what was handed to it before has been taken in.
+    // long press): what was handed to it before has been taken in, and
+    // the server has drawn the pictures it put on the screen.
     // False (and a failure) when it does not.
     bool waitUntilStill (std::chrono::milliseconds limit = 30s);
 
