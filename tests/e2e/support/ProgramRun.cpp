@@ -501,20 +501,22 @@ bool ProgramRun::answerFileDialog (const juce::String& title, const juce::File& 
     return giveFileDialog (hand, title, file);
 }
 
-int ProgramRun::cpuTicks()
+namespace
+{
+int cpuTicksOf (pid_t process)
 {
     // utime and stime of the whole process, the 14th and 15th fields.
-    const auto stat = juce::File ("/proc/" + juce::String (program.pid()) + "/stat").loadFileAsString();
+    const auto stat = juce::File ("/proc/" + juce::String (process) + "/stat").loadFileAsString();
     const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false), " ", {});
     return fields.size() > 13 ? fields[11].getIntValue() + fields[12].getIntValue() : -1;
 }
 
-bool ProgramRun::anyThreadRunnable()
+bool anyThreadRunnableIn (pid_t process)
 {
     // The state of each thread, the field after the name: a thread that is
     // running or waits for a processor ('R') is work under way, however
     // little processor time a loaded machine gives it.
-    for (const auto& task : juce::File ("/proc/" + juce::String (program.pid()) + "/task")
+    for (const auto& task : juce::File ("/proc/" + juce::String (process) + "/task")
                                 .findChildFiles (juce::File::findDirectories, false))
     {
         const auto stat = task.getChildFile ("stat").loadFileAsString();
@@ -523,8 +525,9 @@ bool ProgramRun::anyThreadRunnable()
     }
     return false;
 }
+} // namespace
 
-bool ProgramRun::processorStandsStill (int& firstTicks, int& stillSamples)
+bool processorStandsStill (pid_t process, int& firstTicks, int& stillSamples)
 {
     // Processor time is counted in ticks of 10 ms: the program stands still
     // when at most a tick of it went by over the span (what the framework's
@@ -533,8 +536,8 @@ bool ProgramRun::processorStandsStill (int& firstTicks, int& stillSamples)
     // get little of one). The span is short: what the program still means
     // to do of its own accord it says itself (ScreenMap::workToCome); this
     // is for what the framework does after, such as drawing what changed.
-    const auto ticks = cpuTicks();
-    if (firstTicks < 0 || ticks - firstTicks > 1 || anyThreadRunnable())
+    const auto ticks = cpuTicksOf (process);
+    if (firstTicks < 0 || ticks - firstTicks > 1 || anyThreadRunnableIn (process))
     {
         firstTicks = ticks;
         stillSamples = 0;
@@ -546,6 +549,11 @@ bool ProgramRun::processorStandsStill (int& firstTicks, int& stillSamples)
         return false;
     }
     return true;
+}
+
+bool ProgramRun::processorStandsStill (int& firstTicks, int& stillSamples)
+{
+    return e2e::processorStandsStill (program.pid(), firstTicks, stillSamples);
 }
 
 bool ProgramRun::waitUntilIdle (std::chrono::milliseconds limit)

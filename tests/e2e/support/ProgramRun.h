@@ -171,9 +171,6 @@ private:
     // Asks the program for its screen map and waits for the answer to
     // this request; none when the program ends or does not answer in time.
     std::optional<ScreenMap> askForTheMap (std::chrono::milliseconds limit);
-    int cpuTicks();
-    // Whether a thread of the program runs or waits for a processor now.
-    bool anyThreadRunnable();
     // One look at the program's processor time, the looks before counted in
     // the two (start them at -1 and 0); true once it has stood still for
     // 200 ms, after a pause of 50 ms when not.
@@ -263,4 +260,9 @@ private:
 juce::File writePhoto (const juce::File& file, int width, int height);
 // The picture in a file (JPEG, PNG, TIFF), an invalid one when none.
 juce::Image readPicture (const juce::File& file);
+// One look at a process's processor time, the looks before counted in the
+// two (start them at -1 and 0): true once it has stood still for 200 ms,
+// none of its threads running or waiting for a processor; after a pause of
+// 50 ms when not.
+bool processorStandsStill (pid_t process, int& firstTicks, int& stillSamples);
 } // namespace lumetra::e2e

@@ -343,8 +343,16 @@ bool answerCrashMessage (ProgramUser& user, pid_t crashed)
         ADD_FAILURE() << "The crash message is not a process of its own (" << message->process << ")";
         return false;
     }
-    // A new window takes the keyboard.
-    if (! waitUntil ([&] { return screen.inputFocus() == message->id; }, 10s))
+    // A new window takes the keyboard; the user answers once the box is up
+    // and waits, its program's processor time standing still (a Return
+    // pressed the moment its window had the keyboard was lost under load,
+    // 9 times in 20).
+    int firstTicks = -1, stillSamples = 0;
+    if (! waitUntil ([&]
+        {
+            return processorStandsStill (message->process, firstTicks, stillSamples)
+                   && screen.inputFocus() == message->id;
+        }, 10s))
     {
         ADD_FAILURE() << "The crash message never had the keyboard";
         return false;
